@@ -1,0 +1,197 @@
+#include "language/lexer.h"
+
+#include "memory/pools.h"
+#include "session/errors.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+Token CurrentToken;
+CodeNode* CodeCursor = nullptr;
+char Lookahead = 0;
+bool ConsoleInput = true;
+char CommentChar = '`';
+CodeNode* InterruptionPoint = nullptr;
+int EmptyLineCount = 0;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Recent tokens: a ring whose head is the oldest entry; `position` is the entry last written,
+// -1 when nothing has been read in the current statement.
+
+Token recentTokens[kRecentTokenCount];
+int recentHead = 0;
+int recentPosition = -1;
+
+void RecordRecentToken(const Token& token) {
+  if (recentPosition < 0) {
+    recentPosition = recentHead;
+  } else {
+    recentPosition = (recentPosition + 1) % kRecentTokenCount;
+    if (recentPosition == recentHead) recentHead = (recentHead + 1) % kRecentTokenCount;
+  }
+  recentTokens[recentPosition] = token;
+}
+
+// After a comment character: the rest of the line, its line end included, is skipped.
+void DiscardRestOfLine(TextInput& in) {
+  in.DiscardLine();
+  EmptyLineCount = 0;
+}
+
+}  // namespace
+
+void ResetRecentTokens() { recentPosition = -1; }
+
+bool RecentTokensEmpty() { return recentPosition < 0; }
+
+void WriteRecentTokens() {
+  if (recentPosition < 0) return;
+  for (int i = recentHead;; i = (i + 1) % kRecentTokenCount) {
+    WriteText(recentTokens[i].View());
+    if (i == recentPosition) break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character readers.
+
+char SkipBlanks(TextInput& in) {
+  for (;;) {
+    char c = ' ';
+    if (in.AtEndOfLine()) {
+      if (ConsoleInput) return ';';
+      in.ConsumeLineEnd();
+    }
+    if (in.AtEnd()) c = ';';
+    while (IsBlank(c) && !in.AtEnd()) {
+      c = in.ReadChar();
+      if (c == '\r' || in.AtEndOfLine()) break;
+    }
+    if (c == '\r' || (IsBlank(c) && in.AtEndOfLine())) {
+      if (ConsoleInput) {
+        c = ';';
+      } else {
+        in.ConsumeLineEnd();
+      }
+    }
+    if (c == CommentChar) {
+      DiscardRestOfLine(in);
+      c = ' ';
+    }
+    if (!IsBlank(c)) return c;
+  }
+}
+
+char NextChar(TextInput& in) {
+  char c = ' ';
+  if (in.AtEnd()) {
+    c = ';';
+  } else if (!in.AtEndOfLine()) {
+    c = in.ReadChar();
+  }
+  if (IsBlank(c) && in.AtEndOfLine()) {
+    if (ConsoleInput) {
+      c = ';';
+    } else {
+      in.ConsumeLineEnd();
+    }
+  }
+  if (c == CommentChar) {
+    DiscardRestOfLine(in);
+    c = ' ';
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Token readers.
+
+void ReadToken(CodeNode*& cursor, Token& token, TextInput& in) {
+  if (!ConsoleInput && CommandInterrupt) CheckInterrupt();
+  if (cursor != nullptr) {
+    cursor = cursor->next;
+    token = cursor->token;
+    InterruptionPoint = cursor->next;
+    return;
+  }
+  token = Token{};
+  char c = (Lookahead != 0 && !IsBlank(Lookahead)) ? Lookahead : SkipBlanks(in);
+  if (!IsLetter(c)) {
+    token.Append(c);
+    Lookahead = 0;
+  } else {
+    do {
+      token.Append(c);
+      c = NextChar(in);
+    } while (token.length < MaxNameLength && IsNameChar(c));
+    Lookahead = c;
+  }
+  Token recorded = token;
+  if (IsLetter(token.First()) && IsBlank(Lookahead)) recorded.Append(' ');
+  RecordRecentToken(recorded);
+}
+
+void ReadRawToken(bool& endOfLine, CodeNode*& cursor, Token& token, TextInput& in) {
+  if (cursor != nullptr) {
+    cursor = cursor->next;
+    token = cursor->token;
+    InterruptionPoint = cursor->next;
+    return;
+  }
+  char c;
+  if (in.AtEndOfLine()) {
+    in.ConsumeLineEnd();
+    endOfLine = true;
+    c = '\r';
+  } else {
+    c = in.ReadChar();
+    endOfLine = false;
+  }
+  if (c == CommentChar) {
+    DiscardRestOfLine(in);
+    c = ' ';
+  }
+  token = Token{};
+  token.Append(c);
+  RecordRecentToken(token);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing code.
+
+void StoreToken(CodeStore& store, TextInput& in) {
+  if (!store.decimalPending) {
+    CodeNode* node = TakeCodeNode();
+    if (store.tail != nullptr) store.tail->next = node;
+    store.tail = node;
+  }
+  if (CurrentToken.IsChar('\'')) store.inLiteral = !store.inLiteral;
+  CheckInterrupt();
+  if (!store.decimalPending) {
+    if (store.inForHeader && CurrentToken.Is("to")) CurrentToken.Set(" to");
+    if (store.inForHeader && CurrentToken.Is("by")) CurrentToken.Set(" by");
+    const char first = CurrentToken.First();
+    if (first >= 'a' && first <= 'z') {
+      CurrentToken.hash = static_cast<int16_t>(NameHash(kLowercaseBuckets, CurrentToken.View()));
+    } else if (first >= 'A' && first <= 'Z') {
+      CurrentToken.hash = static_cast<int16_t>(NameHash(kUppercaseBuckets, CurrentToken.View()));
+    }
+    store.tail->token = CurrentToken;
+  }
+  if (store.inLiteral || store.inComment) {
+    CheckInterrupt();
+    bool endOfLine = false;
+    ReadRawToken(endOfLine, CodeCursor, CurrentToken, in);
+    if (endOfLine) {
+      WriteText("Warning. End of line encountered inside a literal.");
+      WriteLineEnd();
+    }
+  } else {
+    if (IsBlank(Lookahead)) store.tail->blankAfter = true;
+    ReadToken(CodeCursor, CurrentToken, in);
+  }
+}
+
+}  // namespace zandrel

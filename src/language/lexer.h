@@ -1,0 +1,43 @@
+// The lexer: character readers, the token reader, stored-code cursor and the recent-token ring.
+#pragma once
+
+#include "language/token.h"
+#include "session/console.h"
+
+namespace zandrel {
+
+extern Token CurrentToken;
+extern CodeNode* CodeCursor;        // nil: tokens come from the input; else the node last read
+extern char Lookahead;              // a character that starts the next token; 0 when none
+extern bool ConsoleInput;           // an end of line yields ";" (console) or a blank (file)
+extern char CommentChar;            // discards the rest of the line
+extern CodeNode* InterruptionPoint; // the node after the one last read from stored code
+extern int EmptyLineCount;          // console lines read while a definition is open
+
+// Character readers.
+char SkipBlanks(TextInput& in);
+char NextChar(TextInput& in);
+
+void ReadToken(CodeNode*& cursor, Token& token, TextInput& in);
+// Reads exactly one character as a token, without skipping blanks.
+void ReadRawToken(bool& endOfLine, CodeNode*& cursor, Token& token, TextInput& in);
+// The usual call: the next token of the current source into CurrentToken.
+inline void NextToken(TextInput& in) { ReadToken(CodeCursor, CurrentToken, in); }
+
+// Appending tokens to a code list being stored.
+struct CodeStore {
+  CodeNode* tail = nullptr;     // the node last appended
+  bool inLiteral = false;       // between two "'"
+  bool inComment = false;       // between "{" and "}"
+  bool decimalPending = false;  // the next token continues the node last appended
+  bool inForHeader = false;     // "to" and "by" become " to" and " by"
+};
+void StoreToken(CodeStore& store, TextInput& in);
+
+// The ring of tokens most recently read from an input, shown by the error routine.
+constexpr int kRecentTokenCount = 60;
+void ResetRecentTokens();
+bool RecentTokensEmpty();
+void WriteRecentTokens();
+
+}  // namespace zandrel

@@ -1,0 +1,17 @@
+// The ground-ring state that every arithmetic routine consults.
+//
+// In rational mode Numbers hold digit blocks; in word mode they hold one machine word, whose
+// meaning depends on the ring: a residue 0..Modulus-1 (ModularRing), a field element
+// (FiniteField), or a signed value that the algorithm which switched word mode on reduces itself.
+#pragma once
+
+#include <cstdint>
+
+namespace zandrel {
+
+extern bool WordMode;      // Numbers are words, their digit blocks untouched
+extern bool ModularRing;   // the session's ring is Z/Modulus
+extern bool FiniteField;   // the ring is GF(2^8) or GF(2^16)
+extern int32_t Modulus;    // the current modulus; -1 in rational mode
+
+}  // namespace zandrel

@@ -1,0 +1,19 @@
+// Start-up data files: finding them and reading them into the constant tables.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zandrel {
+
+// Where a data file is found: the working directory first, then the directory named by
+// ZANDREL_DATA or, when that is unset, the data directory of the build. Empty when neither has it.
+std::string FindDataFile(std::string_view name);
+
+// "*** Zandrel error. " and the message; start-up goes on.
+void StartupFail(std::string_view message);
+
+// The first start-up stage: setting defaults, then the data files.
+void ReadStartupData();
+
+}  // namespace zandrel

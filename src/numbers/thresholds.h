@@ -1,0 +1,16 @@
+// Digit counts at which the big-integer routines change method.
+#pragma once
+
+#include <cstdint>
+
+namespace zandrel {
+
+// Karatsuba multiplication when both operands have more digits than this (and neither has
+// twice as many as the other); schoolbook otherwise.
+constexpr int32_t MulCutoff = 16;
+
+// Square roots of at least this many digits start Newton's iteration from the recursively
+// computed root of their leading half; shorter ones start from a double-precision estimate.
+constexpr int32_t SqrtCutoff = 16;
+
+}  // namespace zandrel

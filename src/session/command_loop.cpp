@@ -1,0 +1,159 @@
+#include "session/command_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "language/lexer.h"
+#include "language/statements.h"
+#include "poly/poly_vars.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+bool KeepRunning = false;
+bool StartupPending = false;
+bool PopRequested = false;
+std::string PromptText = ">";
+int PromptOn = 1;
+bool ArrayResultPending = false;
+
+uint32_t StatementStartTick[kMaxCommandLevel + 1];
+uint32_t LevelPushTick[kMaxCommandLevel + 1];
+int32_t ExcludedTicks[kMaxCommandLevel + 1];
+
+uint32_t TickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void WritePrompt() {
+  if (PromptOn > 0) {
+    WriteText(PromptText);
+  } else {
+    WriteChar(' ');
+  }
+}
+
+namespace {
+
+bool PromptFlushes() { return PromptText.empty() || PromptText[0] != '\r'; }
+
+// Runs the statement whose first token is in CurrentToken.
+void RunStatement(TextInput& in) {
+  if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
+  ExecuteStatement(in);
+}
+
+bool IsTerminator(const Token& token, bool colonAllowed) {
+  return token.IsChar(';') || token.IsChar('@') || token.IsChar(kEndOfCode) ||
+         (colonAllowed && token.IsChar(':'));
+}
+
+void WriteElapsedTime(uint32_t milliseconds) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%11.3f", milliseconds / 1000.0);
+  WriteText(" Elapsed time: ");
+  WriteText(figure);
+  WriteLineEnd();
+  if (ExtraLine) WriteLineEnd();
+}
+
+void DisplayStatementResult(const Token& terminator) {
+  if (terminator.IsChar(':')) {
+    if (ExtraLine) WriteLineEnd();
+    return;
+  }
+  if (PolyVarCount == 0) WriteLineEnd();
+  if (DisplayResults) FlushOutput();
+  OutputColumn = 0;
+  if (PolyVarCount == 0 && DisplayResults && ExtraLine) WriteLineEnd();
+}
+
+// One statement read from the console: the per-statement protocol.
+void ConsoleStatement(TextInput& console) {
+  NextToken(console);
+  StatementStartTick[TimingLevel] = TickCount();
+  RunStatement(console);
+  CodeCursor = nullptr;
+  StatementStartTick[TimingLevel] =
+      TickCount() - StatementStartTick[TimingLevel] - ExcludedTicks[TimingLevel];
+  ExcludedTicks[TimingLevel] = 0;
+  if (!IsTerminator(CurrentToken, true)) ReportError(CurrentToken, 129);
+  ResetRecentTokens();
+  DisplayStatementResult(CurrentToken);
+  ArrayResultPending = false;
+  if (Timing) WriteElapsedTime(StatementStartTick[TimingLevel]);
+  if (PopRequested) {
+    PopRequested = false;
+    WriteText(" You must use \"&q\" to quit the highest level.");
+    WriteLineEnd();
+  }
+  if (PromptFlushes()) FlushOutput();
+  WritePrompt();
+  if (console.AtEndOfLine()) console.ConsumeLineEnd();
+  Lookahead = 0;
+}
+
+}  // namespace
+
+void CommandLoop() {
+  try {
+    if (StartupPending) ReadStartupFile();
+    for (;;) ConsoleStatement(TextInput::Console());
+  } catch (const CommandLoopExit&) {
+  }
+}
+
+namespace {
+
+// Restores the console reading mode however the start-up file is left.
+class ConsoleInputGuard {
+ public:
+  ConsoleInputGuard() : saved_(ConsoleInput) {}
+  ~ConsoleInputGuard() { ConsoleInput = saved_; }
+  ConsoleInputGuard(const ConsoleInputGuard&) = delete;
+  ConsoleInputGuard& operator=(const ConsoleInputGuard&) = delete;
+
+ private:
+  bool saved_;
+};
+
+// Each line of zanstart.txt holds at most one statement; the rest of its line is ignored.
+void ExecuteStartupStatements() {
+  ConsoleInputGuard consoleInputGuard;
+  ConsoleInput = false;
+  std::unique_ptr<TextInput> file(TextInput::Open("zanstart.txt"));
+  while (file != nullptr && !file->AtEnd()) {
+    NextToken(*file);
+    if (file->AtEnd()) {
+      Lookahead = 0;  // a statement whose first token ends the file is not executed
+      return;
+    }
+    RunStatement(*file);
+    CodeCursor = nullptr;
+    if (!IsTerminator(CurrentToken, false)) ReportError(CurrentToken, 129);
+    file->DiscardLine();
+  }
+}
+
+}  // namespace
+
+void ReadStartupFile() {
+  StartupPending = false;
+  Lookahead = 0;
+  ExecuteStartupStatements();
+  const uint32_t elapsed = TickCount() - StatementStartTick[TimingLevel] - ExcludedTicks[TimingLevel];
+  ExcludedTicks[TimingLevel] = 0;
+  if (Timing) {
+    WriteLineEnd();
+    WriteElapsedTime(elapsed);
+  }
+  ResetRecentTokens();
+  Lookahead = 0;
+  if (PromptFlushes()) FlushOutput();
+  WritePrompt();
+}
+
+}  // namespace zandrel

@@ -1,0 +1,34 @@
+// The command loop and the per-statement protocol; the start-up file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "session/console.h"
+#include "session/errors.h"
+
+namespace zandrel {
+
+extern bool KeepRunning;
+extern bool StartupPending;
+extern bool PopRequested;
+extern std::string PromptText;
+extern int PromptOn;
+extern bool ArrayResultPending;
+
+// Milliseconds, one slot per timing level (1..9).
+extern uint32_t StatementStartTick[kMaxCommandLevel + 1];
+extern uint32_t LevelPushTick[kMaxCommandLevel + 1];
+extern int32_t ExcludedTicks[kMaxCommandLevel + 1];
+
+// The operating system's millisecond tick count.
+uint32_t TickCount();
+
+// Left only by the non-local exit (CommandLoopExit) of "&q" or of the error routine.
+void CommandLoop();
+void ReadStartupFile();
+
+// Prints the prompt, or a single blank when prompting is off.
+void WritePrompt();
+
+}  // namespace zandrel

@@ -1,0 +1,110 @@
+#include "session/startup.h"
+
+#include "language/lexer.h"
+#include "memory/pools.h"
+#include "numbers/startup_data.h"
+#include "session/command_loop.h"
+#include "session/console.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int kDigitPoolSeed = 5001;
+
+void WriteBanner() {
+  WriteLineEnd();
+  WriteText("Zandrel 0.1");
+  WriteLineEnd();
+  WriteText("Exact algebra at the console: numbers, polynomials, matrices.");
+  WriteLineEnd();
+  WriteLineEnd();
+  WriteText("Copyright (c) 2026 the Zandrel developers.");
+  WriteLineEnd();
+  WriteLineEnd();
+  WriteText("Type &q to quit, &g to see the settings.");
+  WriteLineEnd();
+  WriteLineEnd();
+  WriteText(" initializing...");
+  WriteLineEnd();
+  FlushOutput();
+}
+
+void InitialiseSubsystems() {
+  ReadStartupData();
+  SeedDigitPool(kDigitPoolSeed);
+  SystemDataSize += 1800;  // the recent-token ring
+}
+
+void SetSessionDefaults() {
+  CommandLevel = 1;
+  TimingLevel = 1;
+  PopRequested = false;
+  CodeCursor = nullptr;
+  PushAfterErrors = false;
+  DisplayResults = true;
+  LaurentPolys = false;
+  UglyPrinting = false;
+  PromptText = ">";
+  PromptOn = 1;
+  ArrayInitialIndex = 1;
+  detcutoff = -1;
+  BlockChpoly = true;
+  Timing = false;
+  DisplayWidth = 86;
+}
+
+// After an error has unwound the loop: a fresh prompt on a fresh line of input.
+void ResumeAfterUnwinding() {
+  Lookahead = 0;
+  ResetRecentTokens();
+  WritePrompt();
+  TextInput::Console().DiscardLine();
+}
+
+// The heap is exhausted: one last command loop so that the session can still be saved.
+void LastCommandLoop() {
+  StartupPending = false;
+  ResumeAfterUnwinding();
+  KeepRunning = true;
+  try {
+    CommandLoop();
+  } catch (const SessionEnd&) {
+  }
+}
+
+}  // namespace
+
+int RunSession() {
+  StatementStartTick[1] = TickCount();
+  InstallLowHeapHandler();
+  InstallInterruptHandler();
+  CommentChar = '`';
+  DisplayResults = false;
+  WriteBanner();
+  InitialiseSubsystems();
+  SetSessionDefaults();
+  CommandInterrupt = true;
+  Lookahead = 0;
+  ResetRecentTokens();
+  ComputeMemoryCeilings();
+  StartupPending = true;
+  KeepRunning = true;
+  try {
+    while (KeepRunning) {
+      if (!StartupPending) ResumeAfterUnwinding();
+      CommandLoop();
+    }
+  } catch (const SessionEnd&) {
+  } catch (const HeapExhausted&) {
+    LastCommandLoop();
+  }
+  WriteLineEnd();
+  WriteText(" bye");
+  WriteLineEnd();
+  FlushOutput();
+  return 0;
+}
+
+}  // namespace zandrel
