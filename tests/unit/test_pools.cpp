@@ -1,0 +1,113 @@
+// Node pools, work arrays, the memory report and the error-message records.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "language/token.h"
+#include "memory/pools.h"
+#include "session/console.h"
+#include "session/errors.h"
+
+namespace zandrel {
+namespace {
+
+// The report as label -> figure, with the raw text for checking the layout.
+struct Report {
+  std::string text;
+  std::map<std::string, long> figures;
+};
+
+Report TakeReport() {
+  testing::internal::CaptureStdout();
+  ShowMemoryStatistics();
+  FlushOutput();
+  Report report{testing::internal::GetCapturedStdout(), {}};
+  std::istringstream lines(report.text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find(':');
+    report.figures[line.substr(0, colon)] = std::stol(line.substr(colon + 1));
+  }
+  return report;
+}
+
+TEST(MemoryReport, CountsWhatThePoolsHold) {
+  CodeNode* chain = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    CodeNode* node = TakeCodeNode();
+    node->next = chain;
+    chain = node;
+  }
+  const Report before = TakeReport();
+  GiveCodeChain(chain);
+  int32_t capacity = 0;
+  int32_t* digits = TakeDigits(5, capacity);
+  GiveDigits(digits, capacity);
+  EXPECT_EQ(capacity, 8);
+  const Report after = TakeReport();
+
+  const long namesBefore = before.figures.count("name count") ? before.figures.at("name count") : 0;
+  EXPECT_EQ(after.figures.at("name count") - namesBefore, 3);
+  EXPECT_EQ(after.figures.at("num count") - before.figures.at("num count"), 8);
+  EXPECT_EQ(after.figures.at("total garbage (bytes)") - before.figures.at("total garbage (bytes)"), 3 * 23 + 8 * 8);
+  EXPECT_EQ(after.figures.at("total size"),
+            after.figures.at("total garbage (bytes)") + after.figures.at("system data size"));
+  // Labels are followed by right-aligned fields of 5, 7 and 8 characters.
+  EXPECT_NE(after.text.find("im count: "), std::string::npos);
+  EXPECT_EQ(after.text.find("var count"), std::string::npos);  // empty pools are not listed
+  EXPECT_NE(after.text.find("\ntotal size: " + RightAligned(std::to_string(after.figures.at("total size")), 8) + "\n"),
+            std::string::npos);
+}
+
+TEST(MemoryReport, TakenNodesComeFromTheFreeList) {
+  CodeNode* node = TakeCodeNode();
+  node->blankAfter = true;
+  GiveCodeChain(node);
+  CodeNode* again = TakeCodeNode();
+  EXPECT_EQ(again, node);
+  EXPECT_FALSE(again->blankAfter);  // flags are cleared when a node is taken
+  GiveCodeChain(again);
+}
+
+TEST(WorkArrays, TwentyAtMostAndAllReturnedAfterAnError) {
+  for (int expected = 1; expected <= kMaxWorkArrays; ++expected) EXPECT_EQ(BorrowWorkArray(), expected);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(BorrowWorkArray(), CommandLoopExit);  // error 88 abandons the computation
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(BorrowWorkArray(), 1);
+  ReturnWorkArray();
+  EXPECT_NE(WorkArray(20), nullptr);
+  EXPECT_NE(TakeReport().text.find("work arrays: 20\n"), std::string::npos);
+}
+
+TEST(LowHeap, ExhaustedHeapReachesTheHandler) {
+  InstallLowHeapHandler();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(static_cast<void>(::operator new(std::size_t{1} << 62)), HeapExhausted);
+  FlushOutput();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n*** Warning.  You are out of heap space.  Abort this session.\n"
+            "***           Try to save, then quit.\n\n");
+  std::set_new_handler(nullptr);
+}
+
+TEST(ErrorMessages, LengthByteIsClampedToTheRecord) {
+  unsigned char saved[kErrorRecordBytes];
+  std::copy_n(ErrorMessageTable[7], kErrorRecordBytes, saved);
+  ErrorMessageTable[7][0] = 200;
+  EXPECT_EQ(ErrorMessage(7).size(), 63u);
+  std::copy_n(saved, kErrorRecordBytes, ErrorMessageTable[7]);
+  EXPECT_TRUE(ErrorMessage(0).empty());
+  EXPECT_TRUE(ErrorMessage(354).empty());
+}
+
+TEST(AvailableMemory, IsAPlausibleFigure) {
+  const int64_t available = AvailableMemory();
+  EXPECT_GT(available, 0);
+  EXPECT_LT(available, int64_t{1} << 50);
+}
+
+}  // namespace
+}  // namespace zandrel
