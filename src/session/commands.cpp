@@ -5,6 +5,7 @@
 #include "language/lexer.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
+#include "session/settings.h"
 
 namespace zandrel {
 
@@ -19,6 +20,11 @@ constexpr std::string_view kExtendedLetters = "lmpPrdn";
 bool IsCommandLetter(char c) {
   return kCommandLetters.find(c) != std::string_view::npos || c == kLaurentCode ||
          c == kShowScratchArrayCode;
+}
+
+void WriteMessage(std::string_view text) {
+  WriteText(text);
+  WriteLineEnd();
 }
 
 // A command that displays nothing itself ends its statement silently.
@@ -61,11 +67,15 @@ void ExecuteCommand(TextInput& in) {
       throw CommandLoopExit();
     case '@':
       ReportError(CurrentToken, 0);
-      EndSilentCommand(in);
-      return;
+      break;
+    case 't':
+      Timing = !Timing;
+      WriteMessage(Timing ? " Timing enabled." : " Timing disabled.");
+      break;
     default:
       ReportNotImplemented();
   }
+  EndSilentCommand(in);
 }
 
 }  // namespace zandrel
