@@ -71,9 +71,10 @@ void DisplayStatementResult(const Token& terminator) {
   if (PolyVarCount == 0 && DisplayResults && ExtraLine) WriteLineEnd();
 }
 
-// One statement read from the console: the per-statement protocol.
-void ConsoleStatement(TextInput& console) {
-  NextToken(console);
+// One statement read from the console, its first token in CurrentToken: the per-statement
+// protocol. At a nested level the prompt is repeated once per level, and a statement that
+// requests "&_p" ends the level (returns false) without displaying anything.
+bool ConsoleStatement(TextInput& console, bool nested) {
   StatementStartTick[TimingLevel] = TickCount();
   RunStatement(console);
   CodeCursor = nullptr;
@@ -82,6 +83,7 @@ void ConsoleStatement(TextInput& console) {
   ExcludedTicks[TimingLevel] = 0;
   if (!IsTerminator(CurrentToken, true)) ReportError(CurrentToken, 129);
   ResetRecentTokens();
+  if (nested && PopRequested) return false;
   DisplayStatementResult(CurrentToken);
   ArrayResultPending = false;
   if (Timing) WriteElapsedTime(StatementStartTick[TimingLevel]);
@@ -91,9 +93,15 @@ void ConsoleStatement(TextInput& console) {
     WriteLineEnd();
   }
   if (PromptFlushes()) FlushOutput();
-  WritePrompt();
-  if (console.AtEndOfLine()) console.ConsumeLineEnd();
+  if (nested) {
+    for (int i = 0; i < CommandLevel; ++i) WritePrompt();
+    console.DiscardLine();
+  } else {
+    WritePrompt();
+    if (console.AtEndOfLine()) console.ConsumeLineEnd();
+  }
   Lookahead = 0;
+  return true;
 }
 
 }  // namespace
@@ -101,7 +109,11 @@ void ConsoleStatement(TextInput& console) {
 void CommandLoop() {
   try {
     if (StartupPending) ReadStartupFile();
-    for (;;) ConsoleStatement(TextInput::Console());
+    TextInput& console = TextInput::Console();
+    for (;;) {
+      NextToken(console);
+      ConsoleStatement(console, false);
+    }
   } catch (const CommandLoopExit&) {
   }
 }
@@ -139,6 +151,13 @@ void ExecuteStartupStatements() {
 }
 
 }  // namespace
+
+void RunNestedStatements(bool commandInterrupt) {
+  TextInput& console = TextInput::Console();
+  NextToken(console);
+  CommandInterrupt = commandInterrupt;
+  while (ConsoleStatement(console, true)) NextToken(console);
+}
 
 void ReadStartupFile() {
   StartupPending = false;

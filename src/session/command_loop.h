@@ -28,6 +28,10 @@ uint32_t TickCount();
 void CommandLoop();
 void ReadStartupFile();
 
+// The statements of a nested command level, read from the console until one requests "&_p".
+// `commandInterrupt` is restored when the level has read its first token.
+void RunNestedStatements(bool commandInterrupt);
+
 // Prints the prompt, or a single blank when prompting is off.
 void WritePrompt();
 

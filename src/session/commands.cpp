@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "language/lexer.h"
+#include "memory/pools.h"
+#include "numbers/ground_ring.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
 #include "session/settings.h"
@@ -11,20 +13,84 @@ namespace zandrel {
 
 namespace {
 
-// Letters of the one-character commands, and those that may follow "_".
-constexpr std::string_view kCommandLetters = "atTeHUVZENnOBc|&IbWlmd~D#*!AXLKChGgjpPJSsRrFfv>}]xoMq(@";
 constexpr char kLaurentCode = static_cast<char>(177);
 constexpr char kShowScratchArrayCode = static_cast<char>(140);
+
+// Letters of the one-character commands, and those that may follow "_".
+constexpr std::string_view kCommandLetters = "atTeHUVZENnOBc|&IbWlmd~D#*!AXLKChGgjpPJSsRrFfv>}]xoMq(@";
 constexpr std::string_view kExtendedLetters = "lmpPrdn";
 
 bool IsCommandLetter(char c) {
-  return kCommandLetters.find(c) != std::string_view::npos || c == kLaurentCode ||
-         c == kShowScratchArrayCode;
+  return kCommandLetters.find(c) != std::string_view::npos || c == kShowScratchArrayCode;
 }
+
+// Quiet messages are not printed when the command runs from stored code.
+bool FromStoredCode() { return CodeCursor != nullptr; }
 
 void WriteMessage(std::string_view text) {
   WriteText(text);
   WriteLineEnd();
+}
+
+// A switch that a command letter toggles, with the messages for its new state.
+struct Toggle {
+  std::string_view command;  // the letter, or "_" and the letter
+  bool* setting;
+  std::string_view whenOn;
+  std::string_view whenOff;
+  bool quiet;
+};
+
+const Toggle kToggles[] = {
+    {"t", &Timing, " Timing enabled.", " Timing disabled.", false},
+    {"e", &PushAfterErrors, " Will push new level after errors.", " Pushing after errors is deactivated.", false},
+    {"H", &SymmetricModular,
+     " Will display modular values using -m, -m+1, ..., 0, 1, ..., n.\n"
+     "    where m = (modulus - 1) div 2 and n = modulus div 2.",
+     " Will display modular values using 0, 1, ..., modulus - 1.", false},
+    {"U", &UglyPrinting, " Will do ugly printing.", " Will resume lovely Zandrel style.", false},
+    {"_l", &MonomialDisplay, " Will display polynomials as list of monomials.",
+     " Will display polynomials in nested form.", true},
+    {"V", &InformativeComments, " Will display informative comments.", " Informative comments supressed.", false},
+    {"Z", &InterruptAnytime, " O.K. to interrupt anytime. This is a bit dangerous.",
+     " Can't interrupt at dangerous times.", false},
+    {"E", &ExtraLine, " Will do extra line after display.", " No extra line after display.", false},
+    {"N", &DisplayResults, " Will display results.", " Displaying results is deactivated.", false},
+    {"n", &NoModOutReadin, " Will not mod out integers during poly-readin over modular ground ring.",
+     " Will mod out integers during poly-readin over modular ground ring.", false},
+    {"O", &HenselCRT, " Will use Hensel and CRT for multivariate GCD.  This is the default.",
+     " Use no Hensel or CRT for GCD. This is recommended only over Z/p for small primes.", true},
+    {"B", &BlockChpoly, " Chpoly will be slowed in modularmode.", " Will optimize Chpoly in modularmode.", false},
+    {"c", &HenselDoubleCheck, " will double check hensel gcd answers.", " will single check hensel gcd answers.", true},
+    {"|", &NonNegativeMod, " modding must return non-negatives.", " modding can return negatives.", true},
+    {"&", &DiskVirtualMemory, " Will use disk space for virtual memory.", " No disk space for virtual memory.", false},
+    {"I", &AdjointCRT, " Will try adjoint-CRT method to invert integer matrix.",
+     " No adjoint-CRT method to invert integer matrices; will use G.E.", false},
+    {"b", &CloseInputOnError, " Will close input file if error occurs while loading.",
+     " Will not immediately close input file if error occurs while loading.", false},
+    {"W", &ExtraVerbosity, " Extra verbosity turned on.", " Extra verbosity turned off.", false},
+    {"l", &LaurentPolys, " Negative exponents enabled.", " Negative exponents disabled.", false},
+};
+
+const Toggle* FindToggle(std::string_view command) {
+  for (const Toggle& toggle : kToggles) {
+    if (toggle.command == command) return &toggle;
+  }
+  return nullptr;
+}
+
+void ApplyToggle(const Toggle& toggle) {
+  *toggle.setting = !*toggle.setting;
+  if (toggle.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
+  if (!toggle.quiet || !FromStoredCode()) WriteMessage(*toggle.setting ? toggle.whenOn : toggle.whenOff);
+}
+
+// The loop-control requests only mean something inside stored code.
+void LoopControlCommand(char letter) {
+  if (FromStoredCode()) return ReportNotImplemented();
+  WriteText("Warning. &");
+  WriteChar(letter);
+  WriteMessage(" ignored.");
 }
 
 // A command that displays nothing itself ends its statement silently.
@@ -38,29 +104,44 @@ void ExecuteExtendedCommand(TextInput& in) {
   const char letter = CurrentToken.First();
   if (CurrentToken.length != 1 || kExtendedLetters.find(letter) == std::string_view::npos) {
     ReportError(CurrentToken, letter == 'i' && CurrentToken.length == 1 ? 17 : 18);
+    return EndSilentCommand(in);  // resumed from a nested level
   }
   switch (letter) {
+    case 'l':
+      ApplyToggle(*FindToggle("_l"));
+      break;
     case 'p':
       PopRequested = true;
-      EndSilentCommand(in);
-      return;
+      break;
     case 'P':
       ReportError(CurrentToken, -1);
-      EndSilentCommand(in);
-      return;
+      break;
     default:
       ReportNotImplemented();
   }
+  EndSilentCommand(in);
 }
 
 }  // namespace
 
 void ExecuteCommand(TextInput& in) {
   NextToken(in);
-  if (CurrentToken.length != 1) ReportError(CurrentToken, 114);
+  if (CurrentToken.length != 1) {
+    ReportError(CurrentToken, 114);
+    return EndSilentCommand(in);  // resumed from a nested level
+  }
+  if (CurrentToken.IsChar(kLaurentCode)) CurrentToken.SetChar('l');
   const char letter = CurrentToken.First();
   if (letter == '_') return ExecuteExtendedCommand(in);
-  if (!IsCommandLetter(letter)) ReportError(CurrentToken, 17);
+  if (!IsCommandLetter(letter)) {
+    ReportError(CurrentToken, 17);
+    return EndSilentCommand(in);
+  }
+  if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
+    if (letter == 'B' && WordMode) ReportError(CurrentToken, 235);
+    ApplyToggle(*toggle);
+    return EndSilentCommand(in);
+  }
   switch (letter) {
     case 'q':
       KeepRunning = false;
@@ -68,9 +149,19 @@ void ExecuteCommand(TextInput& in) {
     case '@':
       ReportError(CurrentToken, 0);
       break;
-    case 't':
-      Timing = !Timing;
-      WriteMessage(Timing ? " Timing enabled." : " Timing disabled.");
+    case 'o':
+      ReportError(CurrentToken, 262);
+      break;
+    case 'M':
+      WriteMessage(" Cannot change prompt in this version.");
+      break;
+    case 'G':
+      ShowMemoryStatistics();
+      break;
+    case '>':
+    case '}':
+    case ']':
+      LoopControlCommand(letter);
       break;
     default:
       ReportNotImplemented();

@@ -4,6 +4,7 @@
 
 #include "language/lexer.h"
 #include "memory/pools.h"
+#include "numbers/ground_ring.h"
 #include "session/command_loop.h"
 #include "session/console.h"
 #include "session/settings.h"
@@ -19,6 +20,9 @@ std::string_view ErrorMessage(int number) {
   return {reinterpret_cast<const char*>(record + 1), static_cast<std::size_t>(length)};
 }
 
+int CommandLevel = 1;
+int TimingLevel = 1;
+
 namespace {
 
 void WriteLine(std::string_view text) {
@@ -26,11 +30,25 @@ void WriteLine(std::string_view text) {
   WriteLineEnd();
 }
 
+Token BlankToken() {
+  Token blank;
+  blank.SetChar(' ');
+  return blank;
+}
+
+// An undefined variable or a division by zero in a variable only warns above the top level.
+bool IsDowngradedAtNestedLevels(int n) { return n == 19 || n == 22; }
+
 void WriteErrorMessage(const Token& token, int n) {
   WriteText("*** Inappropriate symbol: ");
   WriteLine(token.View());
   if (n == 17) WriteLine("After &, legal symbols are: v,f,F,r,R,d,D,C,B,I,X,L,K,c,_l,_r,W,@,");
   WriteLine(ErrorMessage(n));
+  if (n == 139) {
+    WriteLine("that you have just deleted.  Any reference to this parameter ");
+    WriteText(token.View());
+    WriteLine(" may crash Zandrel. There may be other such dangling array parameters.");
+  }
 }
 
 void WritePanicStop() {
@@ -46,7 +64,7 @@ void WriteErrorContext(int n) {
   }
 }
 
-// Abandons every computation and returns to the top command level.
+// Abandons every computation and every nested level: back to the top command level.
 [[noreturn]] void AbandonToTopLevel() {
   ReleaseAllWorkArrays();
   CommandLevel = 1;
@@ -58,16 +76,92 @@ void WriteErrorContext(int n) {
   throw CommandLoopExit();
 }
 
-}  // namespace
+// The state a nested level changes, put back when the level is left with "&_p".
+struct SuspendedState {
+  bool modularRing = ModularRing;
+  bool wordMode = WordMode;
+  bool consoleInput = ConsoleInput;
+  Token currentToken = CurrentToken;
 
-int CommandLevel = 1;
-int TimingLevel = 1;
+  void Restore() const {
+    ModularRing = modularRing;
+    WordMode = wordMode;
+    ConsoleInput = consoleInput;
+    CurrentToken = currentToken;
+  }
+};
+
+// The rest of the console line, up to a ";", kept so that the interrupted statement can go on
+// reading it when the level ends. Nil when fewer than two tokens remain.
+CodeNode* SaveRestOfConsoleLine() {
+  TextInput& console = TextInput::Console();
+  if (console.AtEndOfLine()) return nullptr;
+  CodeNode* head = TakeCodeNode();
+  CodeNode* tail = head;
+  int count = 0;
+  Token token;
+  do {
+    ReadToken(CodeCursor, token, console);
+    tail = tail->next = TakeCodeNode();
+    tail->token = token;
+    ++count;
+  } while (!token.IsChar(';'));
+  tail->next = TakeCodeNode();
+  tail->next->token.SetChar(kEndOfCode);
+  if (count < 2) {
+    GiveCodeChain(head);
+    return nullptr;
+  }
+  return head;
+}
+
+void WriteNestedPrompt() {
+  for (int i = 0; i < CommandLevel; ++i) WritePrompt();
+}
+
+// A read-eval loop on top of the suspended computation, until "&_p".
+void RunNestedLevel(int n, const SuspendedState& suspended) {
+  if (++CommandLevel > kMaxCommandLevel) {
+    WriteLine("*** Highest legal command level is 9.");
+    ReportError(BlankToken(), 0);
+  }
+  LevelPushTick[TimingLevel] = TickCount();
+  ++TimingLevel;
+  ExcludedTicks[TimingLevel] = 0;
+  const bool commandInterrupt = CommandInterrupt;
+  CommandInterrupt = false;
+  CodeNode* restOfLine = n < 0 ? SaveRestOfConsoleLine() : nullptr;
+  WriteLineEnd();
+  Lookahead = 0;
+  CodeCursor = nullptr;
+  WriteNestedPrompt();
+  TextInput::Console().DiscardLine();
+
+  RunNestedStatements(commandInterrupt);
+
+  PopRequested = false;
+  --CommandLevel;
+  --TimingLevel;
+  ExcludedTicks[TimingLevel] += static_cast<int32_t>(TickCount() - LevelPushTick[TimingLevel]);
+  WriteLine("*** Resuming earlier command level");
+  FlushOutput();
+  suspended.Restore();
+  CodeCursor = restOfLine;
+}
+
+}  // namespace
 
 void ReportError(const Token& token, int n) {
   Token shown = token;
-  if (shown.IsChar(kEndOfCode)) shown.SetChar(';');
+  const bool push = PushAfterErrors && CommandLevel > 1;
   if (ExtraLine) WriteLineEnd();
+  if (shown.IsChar(kEndOfCode)) shown.SetChar(';');
   if (n > 0) {
+    if (CommandLevel != 1 && IsDowngradedAtNestedLevels(n)) {
+      ReportWarning(shown, n);
+      ResetRecentTokens();
+      return;
+    }
     WriteErrorMessage(shown, n);
   } else if (n == 0) {
     WritePanicStop();
@@ -78,13 +172,67 @@ void ReportError(const Token& token, int n) {
   ResetRecentTokens();
   ArrayResultPending = false;
   if (n > 0 && ExtraLine) WriteLineEnd();
-  AbandonToTopLevel();
+  const SuspendedState suspended;
+  ConsoleInput = true;
+  if (n == 0 || (n > 0 && !push)) AbandonToTopLevel();
+  RunNestedLevel(n, suspended);
 }
 
 void ReportNotImplemented() {
   WriteLine("not implemented");
   ResetRecentTokens();
   AbandonToTopLevel();
+}
+
+void ReportWarning(const Token& token, int code) {
+  WriteLineEnd();
+  WriteLine(" *** Warning.");
+  switch (code) {
+    case 0:
+      WriteLine(" *** Loop counter in Content is negative.  Will reset.");
+      break;
+    case 1:
+      WriteLine(" Specified factor for Det is unusable. Will ignore it.");
+      break;
+    case 2:
+      WriteLine(" Specified degree is unreasonable. Will ignore it.");
+      break;
+    case 3:
+      WriteLine(" Power is of use only over ground rings Z or Z/p.");
+      break;
+    case 4:
+      WriteLine(" With even power, |power| must be 2^k, and modulus mod 4 must equal 3.");
+      break;
+    case 5:
+      WriteLine(" With odd power, gcd(|power|, modulus-1) must be 1.");
+      break;
+    case 19:
+      WriteText(" *** Undefined variable: ");
+      WriteText(token.View());
+      WriteLine(".  will use 0");
+      break;
+    case 22:
+      WriteText(" *** Trying to divide by 0, in variable: ");
+      WriteText(token.View());
+      WriteLine(".  will set quotient to 0");
+      break;
+    case 90:
+      WriteLine(" *** Can't do Det");
+      break;
+    case 343:
+      WriteLine(ErrorMessage(343));
+      WriteLine(" If necessary, do a panic stop as soon as possible. Then if");
+      WriteText(" necessary, delete the parameter ");
+      WriteText(token.View());
+      WriteLine(".");
+      break;
+    default:
+      WriteText(" *** Can't do ");
+      WriteLine(token.View());
+      WriteLine(ErrorMessage(code));
+  }
+  if (code >= 0 && code <= 5) FlushOutput();
+  WriteLineEnd();
 }
 
 void InternalErrorMessage(std::string_view text) {
@@ -96,11 +244,7 @@ void InternalErrorMessage(std::string_view text) {
 
 void InternalError(bool push, std::string_view text) {
   InternalErrorMessage(text);
-  if (push) {
-    Token blank;
-    blank.SetChar(' ');
-    ReportError(blank, -1);
-  }
+  if (push) ReportError(BlankToken(), -1);
 }
 
 volatile std::sig_atomic_t InterruptRequested = 0;
@@ -119,9 +263,7 @@ void InstallInterruptHandler() {
 
 void RaiseInterrupt() {
   InterruptRequested = 0;
-  Token blank;
-  blank.SetChar(' ');
-  ReportError(blank, -1);
+  ReportError(BlankToken(), -1);
 }
 
 }  // namespace zandrel

@@ -34,6 +34,9 @@ extern int TimingLevel;    // index of the timing slots of the current level
 // Reports error n (> 0), a panic stop (0) or a request for a new command level (< 0).
 void ReportError(const Token& token, int n);
 
+// Prints a warning; the computation goes on.
+void ReportWarning(const Token& token, int code);
+
 // Prints "not implemented" and abandons the statement without an error message.
 [[noreturn]] void ReportNotImplemented();
 

@@ -46,7 +46,7 @@ void SetSessionDefaults() {
   DisplayResults = true;
   LaurentPolys = false;
   UglyPrinting = false;
-  PromptText = ">";
+  PromptText.assign(1, '>');
   PromptOn = 1;
   ArrayInitialIndex = 1;
   detcutoff = -1;
