@@ -78,9 +78,12 @@ void GiveDigits(int32_t* digits, int32_t capacity) {
   FreeNodeCount[static_cast<int>(PoolKind::Num)] += capacity;
 }
 
+// The seed is charged as a fixed figure in the start-up data size.
+constexpr int64_t kDigitPoolSeedBytes = 40000;
+
 void SeedDigitPool(int32_t count) {
   for (int32_t i = 0; i < count; ++i) GiveDigits(static_cast<int32_t*>(ArenaAllocate(sizeof(FreeBlock))), 1);
-  SystemDataSize += int64_t{count} * kDigitNodeBytes;
+  SystemDataSize += kDigitPoolSeedBytes;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "session/command_loop.h"
 #include "session/errors.h"
 #include "session/settings.h"
+#include "session/status.h"
 
 namespace zandrel {
 
@@ -157,6 +158,9 @@ void ExecuteCommand(TextInput& in) {
       break;
     case 'G':
       ShowMemoryStatistics();
+      break;
+    case 'g':
+      ShowStatus();
       break;
     case '>':
     case '}':

@@ -1,0 +1,64 @@
+#include "session/status.h"
+
+#include <string>
+#include <string_view>
+
+#include "numbers/ground_ring.h"
+#include "poly/poly_vars.h"
+#include "session/console.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+namespace {
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+std::string_view OnOff(bool on) { return on ? "on." : "off."; }
+
+void WriteSwitch(std::string_view label, bool on) {
+  WriteText(label);
+  WriteLine(OnOff(on));
+}
+
+void ShowGroundRing() {
+  WriteText(" Basic arithmetic ring: ");
+  if (ModularRing || WordMode) {
+    WriteText("modular arithmetic, modulus: ");
+    WriteText(std::to_string(Modulus));
+    if (!ModularRing) WriteText(", temporarily off");
+  } else {
+    WriteText("rational arithmetic");
+  }
+  if (FiniteField) WriteText(". This is a finite field of characteristic 2");
+  WriteLine(".");
+}
+
+}  // namespace
+
+void ShowStatus() {
+  WriteLineEnd();
+  ShowGroundRing();
+  WriteLine(" Display constant is " + std::to_string(DisplaySize) + ".");
+  WriteSwitch(" Pushing after errors is ", PushAfterErrors);
+  WriteSwitch(" Displaying results is ", DisplayResults);
+  WriteSwitch(" Block on Chpoly is ", BlockChpoly);
+  WriteSwitch(" Hensel gcd double checking is ", HenselDoubleCheck);
+  if (detcutoff >= 0) WriteLine(" Detcutoff is " + std::to_string(detcutoff) + ".");
+  WriteLine(ArrayInitialIndex == 1 ? " Array initial index is 1." : " Array initial index is 0.");
+  WriteSwitch(" Command interrupt is ", CommandInterrupt);
+  if (UglyPrinting) WriteLine(" Ugly printing is on.");
+  if (Timing) WriteLine(" Timing is enabled.");
+  if (PolyVarCount == 0) WriteLine(" No polynomial variables exist.");
+  if (LaurentPolys) WriteLine(" Laurent polynomials allowed.");
+  WriteLineEnd();
+  if (InterruptAnytime) {
+    WriteLine(" *** Can interrupt anytime! This is a bit dangerous.");
+    WriteLineEnd();
+  }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,8 @@
+// The status display ("&g"): the current settings, one per line.
+#pragma once
+
+namespace zandrel {
+
+void ShowStatus();
+
+}  // namespace zandrel
