@@ -1,0 +1,145 @@
+// Raw big-integer kernels: they work on digit vectors given as (pointer, length) pairs, least
+// significant digit first, in base 2^28.
+//
+// Common contract, unless a kernel says otherwise:
+// - "magnitude" operands have digits in [0, 2^28); a length is at least 1; a result length
+//   counts no leading zero digits (zero has length 1);
+// - the caller supplies the output space (and scratch, where the kernel asks for it); kernels
+//   never allocate;
+// - an output either is exactly one of the inputs, where the kernel allows it, or does not
+//   overlap any input at all; partial overlap is a caller bug and is asserted against.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+namespace zandrel {
+
+constexpr int32_t kDigitBits = 28;
+constexpr int32_t kDigitBase = int32_t{1} << kDigitBits;  // B = 268435456
+constexpr int32_t kDigitMask = kDigitBase - 1;
+
+// Masks 2^k - 1 for k = 0..31: entry 0 is 0 and each entry is twice the previous one plus one.
+constexpr std::array<uint32_t, 32> BuildLowBitMasks() {
+  std::array<uint32_t, 32> masks{};
+  for (int k = 1; k < 32; ++k) masks[k] = 2 * masks[k - 1] + 1;
+  return masks;
+}
+inline constexpr std::array<uint32_t, 32> LowBitMask = BuildLowBitMasks();
+
+// True when [a, a + na) and [b, b + nb) share no element or are the same vector.
+inline bool SameOrDisjoint(const int32_t* a, int64_t na, const int32_t* b, int64_t nb) {
+  return a == b || a + na <= b || b + nb <= a;
+}
+
+// Length of a without its leading zero digits (at least 1).
+inline int32_t TrimmedLength(const int32_t* a, int32_t n) {
+  while (n > 1 && a[n - 1] == 0) --n;
+  return n;
+}
+
+// ---- sum_signed.cpp: sums of signed-digit vectors in any base --------------------------------
+
+// r := a + sign_b * b in base `base` (2 <= base <= 2^28), where a and b are in signed-digit form
+// (every non-zero digit carries the number's sign, |digit| < base) and sign_b is +1 or -1.
+// r receives the signed-digit form of the result and needs max(na, nb) + 1 digits; r may be a
+// or b. Returns the result length.
+int32_t SignedSum(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t signB,
+                  int32_t base);
+
+// r := x + y and r := y - x for signed-digit vectors in base 2^28.
+inline int32_t ListSum(int32_t* r, const int32_t* x, int32_t lx, const int32_t* y, int32_t ly) {
+  return SignedSum(r, x, lx, y, ly, +1, kDigitBase);
+}
+inline int32_t ListDiff(int32_t* r, const int32_t* x, int32_t lx, const int32_t* y, int32_t ly) {
+  return SignedSum(r, y, ly, x, lx, -1, kDigitBase);
+}
+
+// ---- sum_magnitude.cpp: magnitude sums with carries ----------------------------------------
+
+// -1, 0 or +1 as a <, =, > b (a and b trimmed).
+int CompareMagnitudes(const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
+
+// r[0..na) := a + b for na >= nb; r may be a or b. Returns the carry out of the top digit (0 or 1).
+int32_t AddMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
+
+// r[0..na) := a - b for na >= nb; r may be a or b. Returns the borrow (1 when a < b).
+int32_t SubMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
+
+// ---- shift.cpp: bit shifts by 0..27 bits ---------------------------------------------------
+
+// r[0..n) := the low n digits of a * 2^bits; returns the bits shifted out of the top digit.
+// r may be a.
+int32_t ShiftLeftBits(int32_t* r, const int32_t* a, int32_t n, int32_t bits);
+
+// r[0..n) := a div 2^bits; r may be a.
+void ShiftRightBits(int32_t* r, const int32_t* a, int32_t n, int32_t bits);
+
+// Trailing zero bits of a digit; 28 for a zero digit.
+int32_t TrailingZeroBits(int32_t digit);
+
+// Removes the factors of two of a non-zero magnitude in place; returns the new length and
+// adds the number of bits removed to `removed`.
+int32_t StripTwos(int32_t* a, int32_t n, int64_t& removed);
+
+// ---- mul_digit.cpp ---------------------------------------------------------------------------
+
+// r := a * d for 0 <= d < 2^28; r needs n + 1 digits and may be a. Returns the result length.
+int32_t MulDigit(int32_t* r, const int32_t* a, int32_t n, int32_t d);
+
+// ---- mul_schoolbook.cpp, mul_karatsuba.cpp, mul.cpp -------------------------------------------
+
+// r[0..na+nb) := a * b (the top digit may be zero); r overlaps neither a nor b. `scratch` holds
+// MulScratchDigits(na, nb) digits and starts on an 8-byte boundary.
+void MulMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+int64_t MulScratchDigits(int32_t na, int32_t nb);
+
+// True when MulMagnitudes uses Karatsuba's method for these lengths.
+bool UsesKaratsuba(int32_t na, int32_t nb);
+
+// The two methods behind MulMagnitudes, with its contract.
+void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+
+// Digits rounded up to a whole number of 8-byte words, so scratch carved in such pieces keeps
+// its alignment.
+inline int64_t EvenDigits(int64_t digits) { return (digits + 1) & ~int64_t{1}; }
+
+// ---- divmod_long.cpp -------------------------------------------------------------------------
+
+// Long division of magnitudes, nu >= nv, v != 0 (trimmed):
+// q[0..nu-nv+1) := u div v (the top digit may be zero; q may be null when only the remainder is
+// wanted), r[0..nv) := u mod v (may have leading zeros). q and r overlap nothing; r may be null.
+// `scratch` holds DivScratchDigits(nu, nv) digits.
+void DivModLong(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
+                int32_t* scratch);
+int64_t DivScratchDigits(int32_t nu, int32_t nv);
+
+// r := u mod v for trimmed magnitudes, v non-zero, nu of any size: DivModLong's remainder, or u
+// itself when u is shorter than v. r has nv digits (nu when shorter), overlaps nothing, and
+// `scratch` holds DivScratchDigits(max(nu, nv), nv) digits. Returns the trimmed length of r.
+int32_t NumModList(int32_t* r, const int32_t* v, int32_t nv, const int32_t* u, int32_t nu, int32_t* scratch);
+
+// u mod d for a one-digit divisor 0 < d < 2^28.
+int32_t ModDigit(const int32_t* u, int32_t nu, int32_t d);
+
+// ---- gcd_word.cpp, gcd_binary.cpp --------------------------------------------------------------
+
+// Binary gcd of two positive machine integers.
+int32_t WordGcd(int32_t x, int32_t y);
+
+// g := gcd(a, b) for non-zero trimmed magnitudes; g needs min(na, nb) + 1 digits and overlaps
+// nothing. `scratch` holds GcdScratchDigits(na, nb) digits. Returns the length of g.
+int32_t GcdBinary(int32_t* g, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+int64_t GcdScratchDigits(int32_t na, int32_t nb);
+
+// ---- sqrt_newton.cpp ------------------------------------------------------------------------
+
+// root := the square root of the trimmed magnitude n: rounded to the nearest integer when n has
+// one digit, the floor otherwise. root needs n / 2 + 2 digits and overlaps nothing; `scratch`
+// holds SqrtScratchDigits(nn) digits. Returns the length of root.
+int32_t SqrtNewton(int32_t* root, const int32_t* n, int32_t nn, int32_t* scratch);
+int64_t SqrtScratchDigits(int32_t nn);
+
+}  // namespace zandrel
