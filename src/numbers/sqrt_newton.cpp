@@ -47,7 +47,9 @@ int32_t LongStart(int32_t* x, const int32_t* n, int32_t nn, int32_t* scratch) {
 
 }  // namespace
 
-int64_t SqrtScratchDigits(int32_t nn) { return 4 * int64_t{nn} + 16; }
+// The quotient, the difference and the division's scratch, one after the other; the recursive
+// start uses the same space before them.
+int64_t SqrtScratchDigits(int32_t nn) { return EvenDigits(nn + 1) + EvenDigits(nn + 2) + DivScratchDigits(nn, nn); }
 
 int32_t SqrtNewton(int32_t* root, const int32_t* n, int32_t nn, int32_t* scratch) {
   assert(nn == 1 || n[nn - 1] != 0);

@@ -13,4 +13,8 @@ constexpr int32_t MulCutoff = 16;
 // computed root of their leading half; shorter ones start from a double-precision estimate.
 constexpr int32_t SqrtCutoff = 16;
 
+// Long division works on pairs of digits once both the divisor and the quotient have at least
+// this many digits; below, packing the operands costs more than it saves.
+constexpr int32_t DivPairsCutoff = 4;
+
 }  // namespace zandrel

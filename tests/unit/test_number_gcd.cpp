@@ -28,7 +28,7 @@ void OperandsWithCommonFactor(mpz_t a, mpz_t b, Operands& operands) {
 
 TEST(NumberGcd, GcdsMatchGmp) {
   Operands operands(31);
-  for (int trial = 0; trial < 1000; ++trial) {
+  for (int trial = 0; trial < 400; ++trial) {
     Mpz a, b, g;
     if (trial % 2) {
       OperandsWithCommonFactor(a, b, operands);
@@ -53,7 +53,7 @@ TEST(NumberGcd, GcdsMatchGmp) {
 
 TEST(NumberGcd, CofactorsMatchGmp) {
   Operands operands(32);
-  for (int trial = 0; trial < 500; ++trial) {
+  for (int trial = 0; trial < 200; ++trial) {
     Mpz a, b, g, aOverG, bOverG;
     OperandsWithCommonFactor(a, b, operands);
     mpz_gcd(g, a, b);

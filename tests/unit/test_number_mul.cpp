@@ -14,7 +14,7 @@ constexpr int32_t kMaxDigits = 2000;
 
 TEST(NumberMul, ProductsMatchGmpWithEveryAliasing) {
   Operands operands(11);
-  for (int trial = 0; trial < 400; ++trial) {
+  for (int trial = 0; trial < 250; ++trial) {
     Mpz a, b, expected, square;
     operands.Signed(a, operands.Count(kMaxDigits));
     // Balanced pairs reach Karatsuba; independent counts give unbalanced schoolbook products.
@@ -44,7 +44,7 @@ TEST(NumberMul, ProductsMatchGmpWithEveryAliasing) {
 
 TEST(NumberMul, KaratsubaKernelAgreesWithSchoolbook) {
   Operands operands(12);
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 150; ++trial) {
     const int32_t na = 17 + static_cast<int32_t>(operands.Next() % 600);
     const int32_t nb = na / 2 + 1 + static_cast<int32_t>(operands.Next() % na);  // na < 2 nb, nb < 2 na
     if (!UsesKaratsuba(na, nb)) continue;

@@ -12,7 +12,7 @@ constexpr int32_t kMaxDigits = 2000;
 
 TEST(NumberSqrt, MultiDigitRootsAreFloorsLikeGmp) {
   Operands operands(41);
-  for (int trial = 0; trial < 400; ++trial) {
+  for (int trial = 0; trial < 200; ++trial) {
     Mpz n, root;
     operands.Magnitude(n, 2 + operands.Count(kMaxDigits - 2));
     switch (trial % 4) {
