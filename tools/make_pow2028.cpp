@@ -28,6 +28,7 @@ using datagen::RecordFile;
 using datagen::Require;
 
 constexpr int kDecimalPowers = 130;
+constexpr int kCheckpoints = 22;
 constexpr int kBinomialRows = 50;
 constexpr int kBinomialEntries = 1900;
 constexpr int kBinomialWords = 80;
@@ -36,6 +37,7 @@ constexpr int32_t kMarker = -1;
 std::vector<int32_t> FactorialCheckpoints() {
   std::vector<int32_t> checkpoints{1, 10};
   for (int32_t k = 100; k <= 2000; k += 100) checkpoints.push_back(k);
+  Require(static_cast<int>(checkpoints.size()) == kCheckpoints, "pow2028: there must be 22 checkpoints");
   return checkpoints;
 }
 
@@ -106,13 +108,16 @@ void CheckPow2028(const RecordFile& file) {
   int position = 0;
   for (int k = 1; k <= kDecimalPowers; ++k) position += 1 + (file[position] + 7) / 8;
   const int checkpoints = position;
-  position += 22;
-  Require(file[checkpoints] <= 1 && file[checkpoints + 1] == 10, "pow2028: the first two checkpoints must be 0 or 1, and 10");
-  for (int i = 1; i < 22; ++i) Require(file[checkpoints + i - 1] < file[checkpoints + i], "pow2028: checkpoints not ascending");
+  position += kCheckpoints;
+  Require(file[checkpoints] >= 0 && file[checkpoints] <= 1 && file[checkpoints + 1] == 10,
+          "pow2028: the first two checkpoints must be 0 or 1, and 10");
+  for (int i = 1; i < kCheckpoints; ++i) {
+    Require(file[checkpoints + i - 1] < file[checkpoints + i], "pow2028: checkpoints not ascending");
+  }
   Require(file[position] == 1 && file[position + 1] == 1, "pow2028: checkpoint factorial 0 is not the word 1");
   Require(file[position + 2] == 1 && file[position + 3] == 3628800, "pow2028: checkpoint factorial 1 is not the word 3628800");
-  for (int i = 0; i < 22; ++i) position += 1 + file[position];
-  std::vector<int32_t> single_digit_entries;
+  for (int i = 0; i < kCheckpoints; ++i) position += 1 + file[position];
+  std::vector<int32_t> one_digit_values;  // per binomial entry; -1 for an entry of several digits
   for (int i = 1; i <= kBinomialRows; ++i) {
     int digits = 1;
     for (int k = 1; k <= 3 * i / 2; ++k) {
@@ -120,12 +125,13 @@ void CheckPow2028(const RecordFile& file) {
         ++digits;
         ++position;
       }
-      if (digits == 1) single_digit_entries.push_back(file[position]);
+      one_digit_values.push_back(digits == 1 ? file[position] : -1);
       position += digits;
     }
   }
+  Require(static_cast<int>(one_digit_values.size()) == kBinomialEntries, "pow2028: the binomial rows do not hold 1900 entries");
   for (int e = 0; e < kBinomialWords; ++e) {
-    Require(file[position + e] == single_digit_entries.at(e), "pow2028: binomial word " + std::to_string(e + 1) + " differs from its entry");
+    Require(file[position + e] == one_digit_values[e], "pow2028: binomial word " + std::to_string(e + 1) + " differs from its entry");
   }
   Require(position + kBinomialWords == file.Size(), "pow2028: records left over after the binomial words");
 }
@@ -143,12 +149,7 @@ int main(int argc, char** argv) {
   PutDecimalPowers(file);
   for (int32_t k : checkpoints) file.Put(k);
   PutCheckpointFactorials(file, checkpoints);
-  int entries = 0;
-  for (const auto& row : rows) {
-    PutBinomialRow(file, row);
-    entries += static_cast<int>(row.size());
-  }
-  Require(entries == kBinomialEntries, "pow2028: the binomial rows do not hold 1900 entries");
+  for (const auto& row : rows) PutBinomialRow(file, row);
   PutBinomialWords(file, rows);
   CheckPow2028(file);
   file.Write(std::filesystem::path(argv[1]) / "pow2028.bin");
