@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +285,11 @@ TEST_F(Pow2028Test, BinomialRowsAndTheirIndex) {
 
 // ---- Finite fields
 
+// Whether every entry is a field element, so that the tables may index each other.
+bool AllBelow(const std::vector<int64_t>& values, int64_t size) {
+  return std::all_of(values.begin(), values.end(), [size](int64_t v) { return v >= 0 && v < size; });
+}
+
 struct Field8 {
   std::vector<int> inverse = std::vector<int>(256);
   std::vector<int> product = std::vector<int>(256 * 256);
@@ -295,7 +301,7 @@ struct Field8 {
 Field8 ReadField8() {
   const std::vector<int64_t> values = ReadText("f256d");
   Field8 field;
-  field.exact = values.size() == 255 + 256 * 257 / 2 + 256;
+  field.exact = values.size() == 255 + 256 * 257 / 2 + 256 && AllBelow(values, 256);
   if (!field.exact) return field;
   auto next = values.begin();
   for (int a = 1; a < 256; ++a) field.inverse[a] = static_cast<int>(*next++);
@@ -319,7 +325,7 @@ struct Field16 {
 Field16 ReadField16() {
   const std::vector<int64_t> values = ReadText("f2t16d");
   Field16 field;
-  field.exact = values.size() == 65536 + 3 * 65535 + 1;
+  field.exact = values.size() == 65536 + 3 * 65535 + 1 && AllBelow(values, 65536);
   if (!field.exact) return field;
   auto take = [&values, at = std::size_t{0}](std::size_t count, int offset) mutable {
     std::vector<int> table(offset);
@@ -391,8 +397,8 @@ TEST_F(FieldTest, Gf16ProductDistributesOverExclusiveOr) {
   }
 }
 
-// 0..255 is the subfield GF(2^8): its product table is the GF(2^16) product there (hence
-// symmetric and associative), and its inverses and square roots check out.
+// 0..255 is the subfield GF(2^8): its product table is the GF(2^16) product there, its
+// inverses and square roots check out, and its product is associative (sampled).
 TEST_F(FieldTest, Gf8IsTheSubfield) {
   ASSERT_TRUE(Gf8().exact && Gf16().exact);
   for (int a = 0; a < 256; ++a) {
