@@ -29,7 +29,10 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   std::ofstream file(path, std::ios::binary);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
-  if (!file) Fail("cannot write " + path.string());
+  if (file) return;
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  Fail("cannot write " + path.string());
 }
 
 class RecordFile {
