@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "memory/pools.h"
+#include "numbers/decimal_io.h"
 #include "session/errors.h"
 #include "session/settings.h"
 
@@ -43,11 +44,24 @@ void ReadErrorMessages() {
   SystemDataSize += 22592;
 }
 
+// pow2028.bin: the decimal powers of 2^28 come first.
+void ReadPowerFile() {
+  const std::string path = FindDataFile("pow2028.bin");
+  std::ifstream file(path, std::ios::binary);
+  if (path.empty() || !file) {
+    StartupFail("can't find pow2028.");
+    return;
+  }
+  ReadDecimalPowers(file);
+}
+
 }  // namespace
 
 void ReadStartupData() {
   SetSettingDefaults();
+  SetDisplaySize(DisplaySize, false);
   ReadErrorMessages();
+  ReadPowerFile();
 }
 
 }  // namespace zandrel
