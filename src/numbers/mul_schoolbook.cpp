@@ -38,6 +38,23 @@ void AddRow(uint64_t* __restrict columns, uint32_t x, const int32_t* __restrict 
   for (int32_t j = 0; j < ny; ++j) columns[j] += uint64_t(x) * uint32_t(y[j]);
 }
 
+// Column by column, for a short x: a column holds at most 16 products, below 2^60, so it and
+// the carry fit one 64-bit register and no column array is needed.
+void MulShortByColumns(int32_t* r, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny) {
+  uint64_t carry = 0;
+  for (int32_t k = 0; k < nx + ny - 1; ++k) {
+    const int32_t first = k < ny ? 0 : k - ny + 1;
+    const int32_t last = k < nx ? k : nx - 1;
+    uint64_t column = carry;
+    for (int32_t i = first; i <= last; ++i) column += uint64_t(uint32_t(x[i])) * uint32_t(y[k - i]);
+    r[k] = static_cast<int32_t>(column & kDigitMask);
+    carry = column >> kDigitBits;
+  }
+  r[nx + ny - 1] = static_cast<int32_t>(carry);
+}
+
+constexpr int32_t kShortRows = 16;
+
 }  // namespace
 
 void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
@@ -48,6 +65,10 @@ void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, i
   const int32_t* y = na <= nb ? b : a;
   const int32_t nx = std::min(na, nb);
   const int32_t ny = std::max(na, nb);
+  if (nx <= kShortRows) {
+    MulShortByColumns(r, x, nx, y, ny);
+    return;
+  }
   const int32_t end = nx + ny;
   uint64_t* columns = reinterpret_cast<uint64_t*>(scratch);
   std::memset(columns, 0, sizeof(uint64_t) * end);

@@ -41,12 +41,12 @@ int32_t SubMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b
   for (; i < nb; ++i) {
     const int32_t difference = a[i] - b[i] - borrow;
     r[i] = difference & kDigitMask;
-    borrow = (difference >> kDigitBits) & 1;  // arithmetic shift: -1 exactly when negative
+    borrow = static_cast<int32_t>(static_cast<uint32_t>(difference) >> 31);  // the sign bit
   }
   for (; i < na && borrow != 0; ++i) {
     const int32_t difference = a[i] - borrow;
     r[i] = difference & kDigitMask;
-    borrow = (difference >> kDigitBits) & 1;
+    borrow = static_cast<int32_t>(static_cast<uint32_t>(difference) >> 31);
   }
   if (r != a) {
     for (; i < na; ++i) r[i] = a[i];
