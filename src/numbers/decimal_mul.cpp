@@ -2,7 +2,8 @@
 // chooses between the schoolbook and Karatsuba products.
 //
 // Contract: as in decimal_kernels.h. A sum of two groups and a carry stays below 2 * 10^8 < 2^31,
-// so 32-bit arithmetic with one comparison per group suffices.
+// so 32-bit arithmetic with one comparison per group suffices; the carry is applied by
+// arithmetic rather than a branch, since carries are unpredictable.
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -19,7 +20,7 @@ int32_t AddGroups(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, in
   for (; i < nb; ++i) {
     const int32_t sum = a[i] + b[i] + carry;
     carry = sum >= kGroupBase;
-    r[i] = carry != 0 ? sum - kGroupBase : sum;
+    r[i] = sum - kGroupBase * carry;
   }
   for (; i < na && carry != 0; ++i) {
     const int32_t sum = a[i] + 1;
@@ -37,7 +38,7 @@ int32_t SubGroups(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, in
   for (; i < nb; ++i) {
     const int32_t difference = a[i] - b[i] - borrow;
     borrow = difference < 0;
-    r[i] = borrow != 0 ? difference + kGroupBase : difference;
+    r[i] = difference + kGroupBase * borrow;
   }
   for (; i < na && borrow != 0; ++i) {
     borrow = a[i] == 0;
