@@ -26,16 +26,17 @@ namespace zandrel {
 namespace {
 
 // A radix for the division loop: limbs of `kBits` bits stored in `Limb`, products in `Wide`.
-template <class LimbType, class WideType, int kLimbBits>
+template <class LimbType, class UnsignedType, class WideType, int kLimbBits>
 struct Radix {
   using Limb = LimbType;
+  using Unsigned = UnsignedType;  // holds a limb or a quotient limb; two of them multiply into Wide
   using Wide = WideType;
   static constexpr int kBits = kLimbBits;
   static constexpr Wide kMask = (Wide{1} << kLimbBits) - 1;
   static constexpr Wide kBase = Wide{1} << kLimbBits;
 };
-using Digits = Radix<int32_t, uint64_t, kDigitBits>;
-using DigitPairs = Radix<int64_t, unsigned __int128, 2 * kDigitBits>;
+using Digits = Radix<int32_t, uint32_t, uint64_t, kDigitBits>;
+using DigitPairs = Radix<int64_t, uint64_t, unsigned __int128, 2 * kDigitBits>;
 
 // Estimate of the quotient limb of top[-n .. 0] by a normalised divisor with leading limbs
 // vTop, vNext: never too small, at most one too large.
@@ -58,10 +59,12 @@ typename R::Wide EstimateQuotientLimb(const typename R::Limb* top, typename R::W
 // The products do not depend on the running borrow, so only a subtraction and a shift sit on
 // the loop-carried path: t lies above -2^(bits+1) - 2, so t >> bits (rounding down) is -3..0.
 template <class R>
-bool SubtractMultiple(typename R::Limb* w, const typename R::Limb* v, int32_t n, typename R::Wide qhat) {
+bool SubtractMultiple(typename R::Limb* w, const typename R::Limb* v, int32_t n, typename R::Unsigned qhat) {
+  using Unsigned = typename R::Unsigned;
   int64_t borrow = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const typename R::Wide product = qhat * typename R::Wide(v[i]);
+    // A single widening multiplication: both factors are below the limb base.
+    const typename R::Wide product = typename R::Wide(qhat) * Unsigned(v[i]);
     const int64_t t = int64_t(w[i]) - int64_t(product & R::kMask) - borrow;
     w[i] = static_cast<typename R::Limb>(t & int64_t(R::kMask));
     borrow = int64_t(product >> R::kBits) - (t >> R::kBits);
@@ -93,7 +96,7 @@ void DivideNormalised(typename R::Limb* q, typename R::Limb* w, int32_t nw, cons
   const Wide vTop = Wide(v[nv - 1]);
   const Wide vNext = Wide(v[nv - 2]);
   for (int32_t j = nw - nv; j >= 0; --j) {
-    Wide qhat = EstimateQuotientLimb<R>(w + j + nv, vTop, vNext);
+    auto qhat = static_cast<typename R::Unsigned>(EstimateQuotientLimb<R>(w + j + nv, vTop, vNext));
     if (SubtractMultiple<R>(w + j, v, nv, qhat)) {
       --qhat;
       AddBack<R>(w + j, v, nv);

@@ -53,6 +53,24 @@ void SetRational(Number& n, int64_t v) {
   Adopt(n, block, 2);
 }
 
+__int128 ShortValue(const Number& n) {
+  assert(n.count <= kShortDigits);
+  __int128 value = 0;
+  for (int32_t i = n.count - 1; i >= 0; --i) value = value * kDigitBase + n.digits[i];
+  return value;
+}
+
+void SetShort(Number& n, __int128 v) {
+  const DigitBlock block = BlockWithRoom(n, kShortDigits);
+  for (int32_t i = 0; i < kShortDigits; ++i) {
+    // Truncating division and remainder keep every digit in the value's sign.
+    block.digits[i] = static_cast<int32_t>(v % kDigitBase);
+    v /= kDigitBase;
+  }
+  assert(v == 0);
+  Adopt(n, block, kShortDigits);
+}
+
 void TakeValue(Number& dst, Number& src) {
   if (WordMode) {
     dst.word = src.word;

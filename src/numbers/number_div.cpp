@@ -53,9 +53,19 @@ void DivideDigits(Number& r, Number& q, const Number& v, const Number& u, int32_
   Adopt(r, remainder, remainderCount);
 }
 
+// The same for operands below 2^112, in 128-bit machine arithmetic.
+void DivideShort(Number& r, Number& q, const Number& v, const Number& u, int32_t sign) {
+  const __int128 dividend = ShortValue(u) * Sign(u);
+  const __int128 divisor = ShortValue(v) * Sign(v);
+  SetShort(q, sign * (dividend / divisor));
+  SetShort(r, sign * (dividend % divisor));
+}
+
 void Divide(Number& r, Number& q, const Number& v, const Number& u, int32_t sign) {
   if (WordMode) {
     DivideWords(r, q, v, u, sign);
+  } else if (u.count <= kShortDigits && v.count <= kShortDigits) {
+    DivideShort(r, q, v, u, sign);
   } else {
     DivideDigits(r, q, v, u, sign);
   }

@@ -38,6 +38,11 @@ inline bool IsZero(const Number& n) { return n.count == 1 && n.digits[0] == 0; }
 // n := v for |v| < B^2 in rational form.
 void SetRational(Number& n, int64_t v);
 
+// Numbers of at most four digits (below 2^112) as machine integers.
+constexpr int32_t kShortDigits = 4;
+__int128 ShortValue(const Number& n);
+void SetShort(Number& n, __int128 v);
+
 // dst := src's value, leaving src empty (in word mode the word is copied).
 void TakeValue(Number& dst, Number& src);
 

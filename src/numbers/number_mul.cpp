@@ -26,21 +26,6 @@ int32_t DigitAsWord(int32_t d) {
   return residue < 0 ? residue + Modulus : residue;
 }
 
-// c := a * b for operands of at most two digits, in one 128-bit product.
-void MultiplyShort(Number& c, const Number& a, const Number& b) {
-  auto value = [](const Number& n) {
-    return n.count == 1 ? __int128{n.digits[0]} : __int128{n.digits[1]} * kDigitBase + n.digits[0];
-  };
-  __int128 product = value(a) * value(b);
-  const DigitBlock block = BlockWithRoom(c, 4);
-  for (int32_t i = 0; i < 4; ++i) {
-    // Truncating division and remainder keep every digit in the product's sign.
-    block.digits[i] = static_cast<int32_t>(product % kDigitBase);
-    product /= kDigitBase;
-  }
-  Adopt(c, block, 4);
-}
-
 using MagnitudeProduct = void (*)(int32_t*, const int32_t*, int32_t, const int32_t*, int32_t, int32_t*);
 
 // c := a * b, the magnitudes multiplied by `method`.
@@ -53,8 +38,8 @@ void Multiply(Number& c, const Number& a, const Number& b, MagnitudeProduct meth
     NumSetDigit(c, 0);
     return;
   }
-  if (a.count <= 2 && b.count <= 2) {
-    MultiplyShort(c, a, b);
+  if (a.count <= 2 && b.count <= 2) {  // below 2^56 each: one 128-bit product
+    SetShort(c, ShortValue(a) * ShortValue(b));
     return;
   }
   DigitArena arena;
