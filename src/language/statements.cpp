@@ -1,20 +1,315 @@
 #include "language/statements.h"
 
+#include <string>
+
+#include "language/eval.h"
 #include "language/lexer.h"
+#include "language/symbols.h"
+#include "numbers/ground_ring.h"
+#include "numbers/modular_word.h"
+#include "poly/quoly_arith.h"
+#include "poly/value_display.h"
 #include "session/commands.h"
 #include "session/errors.h"
+#include "session/settings.h"
 
 namespace zandrel {
 
-void ExecuteStatement(TextInput& in) {
-  const char first = CurrentToken.First();
-  if (CurrentToken.length == 1 && first == ';') {
-    CurrentToken.SetChar('@');
-  } else if (CurrentToken.length == 1 && first == '&') {
-    ExecuteCommand(in);
-  } else {
-    ReportNotImplemented();  // expressions and array statements
+namespace {
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+// Statements run from stored code (function bodies) yield 0 instead of their value.
+bool FromStoredCode() { return CodeCursor != nullptr; }
+
+// A statement that shows nothing of its own ends with "@" in place of ";".
+void EndSilently() {
+  if (Is(';')) CurrentToken.SetChar('@');
+}
+
+bool IsArrayStatementName(const Token& token) {
+  return token.Is("Adjoint") || token.Is("Altmult") || token.Is("Altpower") || token.Is("MPowermod") ||
+         token.Is("Trans");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assignment and increments.
+
+// The left side of a name statement: a lone variable (its name), or a value.
+struct LeftSide {
+  bool lone = false;
+  Token name;
+  Value value;
+};
+
+// term, keeping a lone variable as a name so that it can be assigned.
+LeftSide EvalLeftSide(TextInput& in) {
+  LeftSide left;
+  if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) {
+    left.value = EvalTerm(in);
+    return left;
   }
+  left.name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  if (Is(':')) {
+    if (LookupVariable(left.name) == nullptr) CreateVariable(left.name, NewIntegerValue(0));
+    left.lone = true;
+    return left;
+  }
+  left.value = ContinueTerm(in, ApplyPostfix(in, ValueOfVariable(left.name)));
+  return left;
+}
+
+Value StoredValueResult(const ScalarVariable& variable) {
+  return FromStoredCode() ? IntegerValue(0) : Value(CopyValue(*variable.value));
+}
+
+Value Assign(TextInput& in, const LeftSide& left) {
+  NextToken(in);
+  Value value = EvalExpression(in);
+  ScalarVariable* variable = LookupVariable(left.name);
+  if (variable == nullptr) variable = CreateVariable(left.name, NewIntegerValue(0));
+  GiveQuoly(variable->value);
+  variable->value = value.release();
+  variable->value->isArrayParameter = false;
+  return StoredValueResult(*variable);
+}
+
+// The amount of an increment: a one-digit number, 1 when none is given.
+int32_t IncrementAmount(TextInput& in) {
+  if (!Is('(') && !IsDigit(CurrentToken.First()) && !IsLowercaseName(CurrentToken)) return 1;
+  Value amount = EvalUnreduced(in, EvalPower);
+  if (!amount->isNumber) {
+    ReportError(CurrentToken, 223);
+    return 0;
+  }
+  const Number& n = *amount->numerator.number;
+  int32_t value = 0;
+  if (!NumToInt(n, value) || (!WordMode && n.count > 1)) {
+    ReportError(CurrentToken, 224);
+    return 0;
+  }
+  return value;
+}
+
+// Adds `amount` to the least significant digit only: an increment never carries.
+void IncrementDigit(Number& n, int32_t amount) {
+  const int64_t digit = int64_t{n.digits[0]} + amount;
+  const int32_t sign = n.digits[n.count - 1] < 0 ? -1 : 1;
+  const bool leavesRange = digit >= (int64_t{1} << 28) || digit <= -(int64_t{1} << 28);
+  if (leavesRange || (n.count > 1 && digit * sign < 0)) {
+    ReportError(CurrentToken, 294);
+    return;
+  }
+  n.digits[0] = static_cast<int32_t>(digit);
+}
+
+void IncrementNumber(Number& n, int32_t amount) {
+  if (!WordMode) return IncrementDigit(n, amount);
+  if (!ModularRing) {
+    n.word = static_cast<int32_t>(static_cast<uint32_t>(n.word) + static_cast<uint32_t>(amount));
+    return;
+  }
+  if (FiniteField && InformativeComments) {
+    WriteText("*** Warning. increment makes no sense over finite field GF(2^n).");
+    WriteLineEnd();
+  }
+  n.word = ModAddDigit(Modulus, amount, n.word);
+}
+
+Value Increment(TextInput& in, const LeftSide& left) {
+  const bool decrement = Is('-');
+  NextToken(in);
+  int32_t amount = IncrementAmount(in);
+  if (decrement) amount = -amount;
+  ScalarVariable* variable = LookupVariable(left.name);
+  if (variable->value->isNumber) {
+    IncrementNumber(*variable->value->numerator.number, amount);
+  } else if (variable->value->denominator != nullptr) {
+    ReportError(left.name, 196);
+  } else {
+    ReportNotImplemented();  // polynomials
+  }
+  return StoredValueResult(*variable);
+}
+
+// name-statement -> term ( ':=' expression | ':+' [power] | ':-' [power] | ':' ';' | { ('+'|'-') term } )
+Value EvalNameStatement(TextInput& in) {
+  LeftSide left = EvalLeftSide(in);
+  if (!Is(':')) return ContinueExpression(in, std::move(left.value));
+  NextToken(in);
+  if (Is('=') || Is('+') || Is('-')) {
+    if (!left.lone) {
+      ReportError(CurrentToken, 316);
+      return std::move(left.value);
+    }
+    return Is('=') ? Assign(in, left) : Increment(in, left);
+  }
+  if (Is(';') && !FromStoredCode()) {
+    CurrentToken.SetChar(':');
+    return left.lone ? ValueOfVariable(left.name) : std::move(left.value);
+  }
+  ReportError(CurrentToken, 317);
+  return IntegerValue(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing.
+
+// Blanks up to `width` characters from `startColumn`.
+void PadTo(int startColumn, int width) {
+  while (OutputColumn - startColumn < width) WriteChar(' ');
+}
+
+// An optional ":" width after a print item; -1 when none. ":" "char" asks for a character.
+int ItemWidth(TextInput& in, bool& asCharacter) {
+  asCharacter = false;
+  if (!Is(':')) return -1;
+  NextToken(in);
+  if (CurrentToken.Is("char")) {
+    asCharacter = true;
+    NextToken(in);
+    return -1;
+  }
+  Value width = EvalUnreduced(in, EvalPower);
+  int32_t w = 0;
+  if (!width->isNumber || !NumToInt(*width->numerator.number, w)) return -1;
+  return w;
+}
+
+// "'" characters "'", read as they stand.
+void PrintQuotedText(TextInput& in) {
+  std::string text;
+  bool endOfLine = false;
+  for (;;) {
+    ReadRawToken(endOfLine, CodeCursor, CurrentToken, in);
+    if (Is('\'')) break;
+    if (text.size() < 255) text += endOfLine ? ' ' : CurrentToken.First();
+  }
+  NextToken(in);
+  const int start = OutputColumn;
+  WriteText(text);
+  bool asCharacter;
+  PadTo(start, ItemWidth(in, asCharacter));
+}
+
+void PrintValueItem(TextInput& in, bool inList) {
+  Value value = inList ? EvalExpression(in) : EvalPower(in);
+  bool asCharacter;
+  const int start = OutputColumn;
+  const int width = ItemWidth(in, asCharacter);
+  if (asCharacter && value->isNumber) {
+    int32_t code = 0;
+    NumToInt(*value->numerator.number, code);
+    WriteChar(static_cast<char>(code));
+  } else {
+    DisplayValue(*value, false);
+  }
+  PadTo(start, width);
+}
+
+void PrintItem(TextInput& in, bool inList) {
+  if (Is('\'')) return PrintQuotedText(in);
+  if (Is(';') || Is(kEndOfCode)) {
+    if (inList) ReportError(CurrentToken, 106);
+    WriteLineEnd();
+    return;
+  }
+  if (Is('[')) ReportNotImplemented();  // arrays
+  PrintValueItem(in, inList);
+}
+
+// print -> ('!' | '!!') ( item | '(' item { ',' item } ')' )
+void PrintStatement(TextInput& in) {
+  const int32_t displaySize = DisplaySize;
+  NextToken(in);
+  const bool lineAfter = Is('!');
+  if (lineAfter) NextToken(in);
+  if (!Is('(')) {
+    PrintItem(in, false);
+  } else {
+    NextToken(in);
+    if (Is('&')) ReportNotImplemented();  // output to the save file
+    PrintItem(in, true);
+    while (Is(',')) {
+      NextToken(in);
+      PrintItem(in, true);
+    }
+    if (Is(')')) {
+      NextToken(in);
+    } else {
+      ReportError(CurrentToken, 105);
+    }
+  }
+  DisplaySize = displaySize;
+  if (lineAfter) {
+    WriteLineEnd();
+    FlushOutput();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cancelling.
+
+void CancelItem(TextInput& in) {
+  if (IsLowercaseName(CurrentToken)) {
+    if (!CancelVariable(CurrentToken)) ReportError(CurrentToken, 19);
+    NextToken(in);
+    return;
+  }
+  if (IsUppercaseName(CurrentToken) || Is('<') || Is('[')) ReportNotImplemented();  // functions, arrays
+  ReportError(CurrentToken, 21);
+  NextToken(in);
+}
+
+// cancel -> '@' ( item | '(' item { ',' item } ')' )
+void CancelStatement(TextInput& in) {
+  NextToken(in);
+  if (!Is('(')) return CancelItem(in);
+  NextToken(in);
+  CancelItem(in);
+  while (Is(',')) {
+    NextToken(in);
+    CancelItem(in);
+  }
+  if (Is(')')) {
+    NextToken(in);
+  } else {
+    ReportError(CurrentToken, 95);
+  }
+}
+
+}  // namespace
+
+Value ExecuteStatement(TextInput& in) {
+  NestingGuard nesting;
+  if (CurrentToken.length == 1) {
+    switch (CurrentToken.First()) {
+      case ';':
+        CurrentToken.SetChar('@');
+        return nullptr;
+      case '&':
+        return ExecuteCommand(in);
+      case '!':
+        PrintStatement(in);
+        EndSilently();
+        return nullptr;
+      case '@':
+        CancelStatement(in);
+        EndSilently();
+        return nullptr;
+      case '?':
+      case '%':
+      case '[':
+      case kDiagCode:
+        ReportNotImplemented();  // input, numbered arrays and arrays
+      default:
+        break;
+    }
+  }
+  if (IsArrayStatementName(CurrentToken)) ReportNotImplemented();
+  return EvalNameStatement(in);
 }
 
 }  // namespace zandrel

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "poly/poly_vars.h"
+#include "poly/value_display.h"
 #include "session/settings.h"
 
 namespace zandrel {
@@ -17,6 +19,7 @@ bool PopRequested = false;
 std::string PromptText = ">";
 int PromptOn = 1;
 bool ArrayResultPending = false;
+Quoly* PreviousResult = nullptr;
 
 uint32_t StatementStartTick[kMaxCommandLevel + 1];
 uint32_t LevelPushTick[kMaxCommandLevel + 1];
@@ -40,10 +43,11 @@ namespace {
 
 bool PromptFlushes() { return PromptText.empty() || PromptText[0] != '\r'; }
 
-// Runs the statement whose first token is in CurrentToken.
-void RunStatement(TextInput& in) {
+// Runs the statement whose first token is in CurrentToken; its value, 0 when it has none.
+Value RunStatement(TextInput& in) {
   if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
-  ExecuteStatement(in);
+  Value result = ExecuteStatement(in);
+  return result != nullptr ? std::move(result) : IntegerValue(0);
 }
 
 bool IsTerminator(const Token& token, bool colonAllowed) {
@@ -60,7 +64,7 @@ void WriteElapsedTime(uint32_t milliseconds) {
   if (ExtraLine) WriteLineEnd();
 }
 
-void DisplayStatementResult(const Token& terminator) {
+void DisplayStatementResult(const Token& terminator, const Quoly& result) {
   if (terminator.IsChar(':')) {
     if (ExtraLine) WriteLineEnd();
     return;
@@ -68,7 +72,17 @@ void DisplayStatementResult(const Token& terminator) {
   if (PolyVarCount == 0) WriteLineEnd();
   if (DisplayResults) FlushOutput();
   OutputColumn = 0;
+  if (!terminator.IsChar('@') && DisplayResults) {
+    if (PolyVarCount > 0) WriteLineEnd();
+    DisplayValue(result, true, true);
+  }
   if (PolyVarCount == 0 && DisplayResults && ExtraLine) WriteLineEnd();
+}
+
+// The statement's value becomes the previous result, the factor "<".
+void KeepAsPreviousResult(Value result) {
+  GiveQuoly(PreviousResult);
+  PreviousResult = result.release();
 }
 
 // One statement read from the console, its first token in CurrentToken: the per-statement
@@ -76,7 +90,7 @@ void DisplayStatementResult(const Token& terminator) {
 // requests "&_p" ends the level (returns false) without displaying anything.
 bool ConsoleStatement(TextInput& console, bool nested) {
   StatementStartTick[TimingLevel] = TickCount();
-  RunStatement(console);
+  Value result = RunStatement(console);
   CodeCursor = nullptr;
   StatementStartTick[TimingLevel] =
       TickCount() - StatementStartTick[TimingLevel] - ExcludedTicks[TimingLevel];
@@ -84,9 +98,10 @@ bool ConsoleStatement(TextInput& console, bool nested) {
   if (!IsTerminator(CurrentToken, true)) ReportError(CurrentToken, 129);
   ResetRecentTokens();
   if (nested && PopRequested) return false;
-  DisplayStatementResult(CurrentToken);
+  DisplayStatementResult(CurrentToken, *result);
   ArrayResultPending = false;
   if (Timing) WriteElapsedTime(StatementStartTick[TimingLevel]);
+  KeepAsPreviousResult(std::move(result));
   if (PopRequested) {
     PopRequested = false;
     WriteText(" You must use \"&q\" to quit the highest level.");
@@ -143,7 +158,7 @@ void ExecuteStartupStatements() {
       Lookahead = 0;  // a statement whose first token ends the file is not executed
       return;
     }
-    RunStatement(*file);
+    RunStatement(*file);  // no start-up result is displayed
     CodeCursor = nullptr;
     if (!IsTerminator(CurrentToken, false)) ReportError(CurrentToken, 129);
     file->DiscardLine();

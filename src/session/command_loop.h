@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "poly/quoly.h"
 #include "session/console.h"
 #include "session/errors.h"
 
@@ -15,6 +16,7 @@ extern bool PopRequested;
 extern std::string PromptText;
 extern int PromptOn;
 extern bool ArrayResultPending;
+extern Quoly* PreviousResult;  // the value of the previous statement
 
 // Milliseconds, one slot per timing level (1..9).
 extern uint32_t StatementStartTick[kMaxCommandLevel + 1];

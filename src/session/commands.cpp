@@ -1,11 +1,19 @@
 #include "session/commands.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "language/lexer.h"
 #include "memory/pools.h"
 #include "numbers/ground_ring.h"
+#include "numbers/local_number.h"
+#include "language/symbols.h"
+#include "poly/value_display.h"
 #include "session/command_loop.h"
+#include "session/parameters.h"
 #include "session/errors.h"
 #include "session/settings.h"
 #include "session/status.h"
@@ -100,12 +108,16 @@ void EndSilentCommand(TextInput& in) {
   if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
 }
 
-void ExecuteExtendedCommand(TextInput& in) {
+Value AskedValue(TextInput& in, char letter);
+
+// The commands "&_" and a letter; returns the command's value, nil when it has none.
+Value ExecuteExtendedCommand(TextInput& in) {
   NextToken(in);
   const char letter = CurrentToken.First();
   if (CurrentToken.length != 1 || kExtendedLetters.find(letter) == std::string_view::npos) {
     ReportError(CurrentToken, letter == 'i' && CurrentToken.length == 1 ? 17 : 18);
-    return EndSilentCommand(in);  // resumed from a nested level
+    EndSilentCommand(in);  // resumed from a nested level
+    return nullptr;
   }
   switch (letter) {
     case 'l':
@@ -117,27 +129,17 @@ void ExecuteExtendedCommand(TextInput& in) {
     case 'P':
       ReportError(CurrentToken, -1);
       break;
+    case 'd':
+      return AskedValue(in, '~');
     default:
       ReportNotImplemented();
   }
   EndSilentCommand(in);
+  return nullptr;
 }
 
-}  // namespace
-
-void ExecuteCommand(TextInput& in) {
-  NextToken(in);
-  if (CurrentToken.length != 1) {
-    ReportError(CurrentToken, 114);
-    return EndSilentCommand(in);  // resumed from a nested level
-  }
-  if (CurrentToken.IsChar(kLaurentCode)) CurrentToken.SetChar('l');
-  const char letter = CurrentToken.First();
-  if (letter == '_') return ExecuteExtendedCommand(in);
-  if (!IsCommandLetter(letter)) {
-    ReportError(CurrentToken, 17);
-    return EndSilentCommand(in);
-  }
+// The commands whose value is 0: they act, and their statement ends silently.
+void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
     if (letter == 'B' && WordMode) ReportError(CurrentToken, 235);
     ApplyToggle(*toggle);
@@ -171,6 +173,144 @@ void ExecuteCommand(TextInput& in) {
       ReportNotImplemented();
   }
   EndSilentCommand(in);
+}
+
+// A number value from a non-negative machine integer of up to 56 bits.
+Value NonNegativeValue(int64_t v) {
+  Value value = IntegerValue(static_cast<int32_t>(v >> 28));
+  Number& n = *value->numerator.number;
+  if (WordMode) {
+    n.word = static_cast<int32_t>(v);
+    return value;
+  }
+  NumShiftDigits(1, n);
+  LocalNumber low;
+  NumSetInt(low, static_cast<int32_t>(v & ((1 << 28) - 1)));
+  NumAddTo(low, n);
+  return value;
+}
+
+// "&C+" and "&C-": one more or one less level of gcd stashing; the value is the new level.
+Value ChangeStashLevel(TextInput& in) {
+  NextToken(in);
+  const bool push = CurrentToken.IsChar('+');
+  if (!push && !CurrentToken.IsChar('-')) {
+    ReportError(CurrentToken, 285);
+    return nullptr;
+  }
+  StashLevel += push ? 1 : -1;
+  if (!FromStoredCode()) {
+    if (push) {
+      WriteMessage(StashLevel > 0 ? " stashing on." : StashLevel == 0 ? " stashing off." : " pushed, but stashing still off.");
+    } else {
+      WriteMessage(StashLevel > 0 ? " popped, but stashing remains in effect." : " stashing off.");
+    }
+  }
+  NextToken(in);
+  return IntegerValue(StashLevel);
+}
+
+constexpr std::size_t kSortedListingLimit = 500;
+
+// "&v;" lists the variables with their values, "&v:" only their names.
+void ListVariables(TextInput& in) {
+  NextToken(in);
+  const bool withValues = CurrentToken.IsChar(';');
+  if (!withValues && !CurrentToken.IsChar(':')) {
+    ReportError(CurrentToken, 303);
+    return;
+  }
+  std::vector<ScalarVariable*> variables = AllVariables();
+  if (variables.size() <= kSortedListingLimit) {
+    std::sort(variables.begin(), variables.end(),
+              [](const ScalarVariable* a, const ScalarVariable* b) { return a->name.View() < b->name.View(); });
+  }
+  for (const ScalarVariable* v : variables) {
+    WriteChar(' ');
+    WriteText(v->name.View());
+    if (withValues) {
+      if (v->value->isArrayParameter) {
+        WriteText(" array parameter.");
+      } else {
+        WriteText(" := ");
+        DisplayValue(*v->value, false);
+      }
+    }
+    WriteLineEnd();
+  }
+  WriteLineEnd();
+  WriteText("arrays:");
+  WriteLineEnd();
+  WriteLineEnd();
+  CurrentToken.SetChar('@');
+}
+
+Value ToggleArrayInitialIndex(TextInput& in) {
+  ArrayInitialIndex = 1 - ArrayInitialIndex;
+  if (!FromStoredCode()) WriteMessage(" Array initial index now " + std::to_string(ArrayInitialIndex) + ".");
+  NextToken(in);
+  return IntegerValue(ArrayInitialIndex);
+}
+
+// A command that asks for its value; a statement of a command without value ends silently.
+Value AskedValue(TextInput& in, char letter) {
+  NextToken(in);
+  Value value = AskParameter(in, letter);
+  if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+  return value;
+}
+
+}  // namespace
+
+Value ExecuteCommand(TextInput& in) {
+  NextToken(in);
+  if (CurrentToken.length != 1) {
+    ReportError(CurrentToken, 114);
+    EndSilentCommand(in);  // resumed from a nested level
+    return nullptr;
+  }
+  if (CurrentToken.IsChar(kLaurentCode)) CurrentToken.SetChar('l');
+  const char letter = CurrentToken.First();
+  if (letter == '_') {
+    return ExecuteExtendedCommand(in);
+  }
+  if (!IsCommandLetter(letter)) {
+    ReportError(CurrentToken, 17);
+    EndSilentCommand(in);
+    return nullptr;
+  }
+  switch (letter) {
+    case 'T':
+      NextToken(in);
+      return NonNegativeValue(TickCount() & 0x7fffffff);
+    case 'h':
+      NextToken(in);
+      return NonNegativeValue(2 * AvailableMemory());
+    case 'a':
+      return ToggleArrayInitialIndex(in);
+    case 'C':
+      return ChangeStashLevel(in);
+    case '(':
+      return AssignSetting(in);
+    case 'v':
+      ListVariables(in);
+      return nullptr;
+    case '~':
+    case 'D':
+    case 'A':
+    case '#':
+    case '*':
+    case '!':
+    case 'X':
+    case 'L':
+    case 'K':
+    case 'm':
+    case 'd':
+      return AskedValue(in, letter);
+    default:
+      ExecuteSilentCommand(in, letter);
+      return nullptr;
+  }
 }
 
 }  // namespace zandrel

@@ -1,11 +1,13 @@
 // The "&" commands.
 #pragma once
 
+#include "poly/quoly.h"
 #include "session/console.h"
 
 namespace zandrel {
 
 // Executes the command whose "&" is in CurrentToken; leaves the terminator in CurrentToken.
-void ExecuteCommand(TextInput& in);
+// Returns the command's value; nil for the commands whose value is 0.
+Value ExecuteCommand(TextInput& in);
 
 }  // namespace zandrel

@@ -31,12 +31,21 @@ std::string RightAligned(std::string_view text, int width) {
 }
 
 TextInput::~TextInput() {
-  if (!isConsole_ && file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && file_ != stdin) std::fclose(file_);
+}
+
+namespace {
+TextInput* console = nullptr;
 }
 
 TextInput& TextInput::Console() {
-  static TextInput console(stdin, true);
-  return console;
+  if (console == nullptr) console = new TextInput(stdin, true);
+  return *console;
+}
+
+void TextInput::SetConsoleSource(std::FILE* file) {
+  delete console;
+  console = new TextInput(file, true);
 }
 
 TextInput* TextInput::Open(const std::string& path) {

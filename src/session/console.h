@@ -29,6 +29,9 @@ class TextInput {
   TextInput& operator=(const TextInput&) = delete;
 
   static TextInput& Console();
+  // Makes `file` the console's source (standard input until then); for driving whole sessions
+  // from memory in tests.
+  static void SetConsoleSource(std::FILE* file);
   // Opens a file for reading; nullptr when it cannot be opened.
   static TextInput* Open(const std::string& path);
 

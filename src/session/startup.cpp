@@ -2,6 +2,7 @@
 
 #include "language/lexer.h"
 #include "memory/pools.h"
+#include "numbers/number.h"
 #include "numbers/startup_data.h"
 #include "session/command_loop.h"
 #include "session/console.h"
@@ -35,6 +36,8 @@ void InitialiseSubsystems() {
   ReadStartupData();
   SeedDigitPool(kDigitPoolSeed);
   SystemDataSize += 1800;  // the recent-token ring
+  InitNumberConstants();
+  PreviousResult = NewIntegerValue(0);
 }
 
 void SetSessionDefaults() {
@@ -76,7 +79,7 @@ void LastCommandLoop() {
 
 }  // namespace
 
-int RunSession() {
+void StartSession() {
   StatementStartTick[1] = TickCount();
   InstallLowHeapHandler();
   InstallInterruptHandler();
@@ -90,7 +93,12 @@ int RunSession() {
   ResetRecentTokens();
   ComputeMemoryCeilings();
   StartupPending = true;
+}
+
+void RunCommandLoops() {
   KeepRunning = true;
+  CommandLevel = 1;
+  TimingLevel = 1;
   try {
     while (KeepRunning) {
       if (!StartupPending) ResumeAfterUnwinding();
@@ -104,6 +112,11 @@ int RunSession() {
   WriteText(" bye");
   WriteLineEnd();
   FlushOutput();
+}
+
+int RunSession() {
+  StartSession();
+  RunCommandLoops();
   return 0;
 }
 

@@ -40,10 +40,10 @@ TEST(MemoryReport, CountsWhatThePoolsHold) {
     node->next = chain;
     chain = node;
   }
-  const Report before = TakeReport();
-  GiveCodeChain(chain);
   int32_t capacity = 0;
   int32_t* digits = TakeDigits(5, capacity);
+  const Report before = TakeReport();
+  GiveCodeChain(chain);
   GiveDigits(digits, capacity);
   EXPECT_EQ(capacity, 8);
   const Report after = TakeReport();

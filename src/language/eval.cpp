@@ -1,0 +1,382 @@
+#include "language/eval.h"
+
+#include <string_view>
+#include <utility>
+
+#include "language/lexer.h"
+#include "language/statements.h"
+#include "language/symbols.h"
+#include "numbers/decimal_io.h"
+#include "numbers/ground_ring.h"
+#include "numbers/local_number.h"
+#include "numbers/powers.h"
+#include "numbers/rational.h"
+#include "poly/quoly_arith.h"
+#include "session/command_loop.h"
+#include "session/errors.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int kMaxNesting = 10000;
+int nestingDepth = 0;
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+// Consumes the expected one-character token, or reports `error` on what stands there.
+void Expect(TextInput& in, char c, int error) {
+  if (Is(c)) {
+    NextToken(in);
+  } else {
+    ReportError(CurrentToken, error);
+  }
+}
+
+// The value that an error leaves behind when a nested level resumes the computation.
+Value Zero() { return IntegerValue(0); }
+
+bool IsWholeNumber(const Quoly& q) { return q.isNumber; }
+
+// ---------------------------------------------------------------------------------------------
+// Numbers in the text.
+
+// d / 10^k for the k digits after a decimal point.
+Value DecimalFraction(TextInput& in) {
+  if (ModularRing || WordMode) ReportError(CurrentToken, 235);
+  if (!IsDigit(CurrentToken.First())) {
+    ReportError(CurrentToken, 342);
+    return Zero();
+  }
+  LocalNumber digits, scale;
+  const int count = ReadConstant(in, digits);  // the number of digits read
+  NumSetInt(scale, 10);
+  NumPowerWord(count, scale);
+  Value fraction(TakeQuoly());
+  IntDivInt(*fraction, digits, scale);
+  return fraction;
+}
+
+// constant -> digits [ '.' digits ] | '.' digits
+Value Constant(TextInput& in) {
+  Value value = IntegerValue(0);
+  if (IsDigit(CurrentToken.First())) ReadConstant(in, *value->numerator.number);
+  if (Is('.')) {
+    NextToken(in);
+    Value fraction = DecimalFraction(in);
+    QuolyAdd(*value, *fraction);
+  }
+  return value;
+}
+
+// character -> "'" c "'"
+Value CharacterCode(TextInput& in) {
+  bool endOfLine = false;
+  Token character;
+  ReadRawToken(endOfLine, CodeCursor, character, in);
+  ReadRawToken(endOfLine, CodeCursor, CurrentToken, in);
+  if (!Is('\'')) ReportError(CurrentToken, 109);
+  NextToken(in);
+  return IntegerValue(static_cast<unsigned char>(character.First()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names.
+
+Value VariableValue(TextInput& in) {
+  if (IsControlKeyword(CurrentToken)) ReportNotImplemented();  // control statements
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  return ValueOfVariable(name);
+}
+
+// A statement used as a factor: its value.
+Value StatementValue(TextInput& in) {
+  Value result = ExecuteStatement(in);
+  return result != nullptr ? std::move(result) : Zero();
+}
+
+Value Negated(TextInput& in) {
+  NextToken(in);
+  Value value = EvalFactor(in);
+  QuolyNegate(*value);
+  return value;
+}
+
+// '_' factor: the factor with modular reduction off.
+Value Unreduced(TextInput& in) {
+  NextToken(in);
+  return EvalUnreduced(in, EvalFactor);
+}
+
+// '|' factor '|'
+Value Absolute(TextInput& in) {
+  NextToken(in);
+  Value value = EvalFactor(in);
+  Expect(in, '|', 63);
+  AbsoluteValue(*value);
+  return value;
+}
+
+// '$' factor: the floor of a rational number.
+Value Floor(TextInput& in) {
+  NextToken(in);
+  Value value = EvalFactor(in);
+  if (WordMode && !ModularRing) ReportError(CurrentToken, 62);
+  if (!value->isRational) return value;
+  LocalNumber remainder;
+  Number* quotient = NewNumber();
+  NumDivMod(remainder, *quotient, RationalDenominator(*value), RationalNumerator(*value));
+  if (NumLess(remainder, NumZero)) {
+    NumAddTo(NumMinusOne, *quotient);
+  }
+  return Value(NewNumberValue(quotient));
+}
+
+// '(' expression ')'
+Value Parenthesised(TextInput& in) {
+  NextToken(in);
+  Value value = EvalExpression(in);
+  Expect(in, ')', 1);
+  return value;
+}
+
+Value PreviousValue(TextInput& in) {
+  NextToken(in);
+  if (Is('[') || CurrentToken.Is("F")) ReportNotImplemented();  // array results, reruns
+  return Value(CopyValue(*PreviousResult));
+}
+
+Value Primary(TextInput& in) {
+  const char c = CurrentToken.First();
+  if (IsDigit(c) || Is('.')) return Constant(in);
+  if (IsLowercaseName(CurrentToken)) return VariableValue(in);
+  if (CurrentToken.length != 1) ReportNotImplemented();  // built-ins and functions
+  switch (c) {
+    case '\'':
+      return CharacterCode(in);
+    case '(':
+      return Parenthesised(in);
+    case '-':
+      return Negated(in);
+    case '_':
+      return Unreduced(in);
+    case '|':
+      return Absolute(in);
+    case '$':
+      return Floor(in);
+    case '<':
+      return PreviousValue(in);
+    case '!':
+    case '&':
+    case '?':
+    case '@':
+      return StatementValue(in);
+    case '%':
+    case kRerunCode:
+      ReportNotImplemented();
+    default:
+      ReportError(CurrentToken, 2);
+      NextToken(in);
+      return Zero();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operators.
+
+void Power(TextInput& in, Value& value) {
+  const Token caret = CurrentToken;
+  NextToken(in);
+  Value exponent = EvalUnreduced(in, EvalPower);
+  if (!IsWholeNumber(*exponent)) {
+    ReportError(caret, 116);
+    return;
+  }
+  PowerOperator(*exponent, *value);
+}
+
+void Factorial(TextInput& in, Value& value) {
+  if (!IsWholeNumber(*value)) ReportError(CurrentToken, 130);
+  ReportNotImplemented();
+  NextToken(in);
+}
+
+// Division of two values; a zero divisor leaves 0 when a nested level goes on.
+void Divide(Value& left, const Value& right, const Token& divisor) {
+  if (QuolyIsZero(*right)) {
+    ReportError(divisor, 22);
+    left = Zero();
+    return;
+  }
+  QuolyDiv(*left, *left, *right);
+}
+
+// The truncating quotient ('\') or the remainder ('|') of two whole numbers.
+void IntegerDivision(char op, Value& left, const Value& right, const Token& divisor) {
+  if (!IsWholeNumber(*left) || !IsWholeNumber(*right)) ReportNotImplemented();  // polynomials
+  if (QuolyIsZero(*right)) {
+    ReportError(divisor, 22);
+    left = Zero();
+    return;
+  }
+  const Number& v = *right->numerator.number;
+  Number* quotient = NewNumber();
+  Number* remainder = NewNumber();
+  NumDivMod(*remainder, *quotient, v, *left->numerator.number);
+  if (op == '\\') {
+    GiveNumber(remainder);
+    left.reset(NewNumberValue(quotient));
+    return;
+  }
+  GiveNumber(quotient);
+  const bool negativeDivisor = WordMode ? v.word < 0 : NumLess(v, NumZero);
+  if (negativeDivisor && !ModularRing) NumNegate(*remainder);  // the remainder takes the sign of u
+  if (NonNegativeMod && NumLess(*remainder, NumZero)) {
+    LocalNumber magnitude;
+    NumAbs(magnitude, v);
+    if (WordMode) {
+      remainder->word += magnitude.word;
+    } else {
+      NumAddTo(magnitude, *remainder);
+    }
+  }
+  left.reset(NewNumberValue(remainder));
+}
+
+}  // namespace
+
+NestingGuard::NestingGuard() {
+  if (++nestingDepth > kMaxNesting) {
+    nestingDepth = 0;
+    ReportError(CurrentToken, 9);
+  }
+}
+
+NestingGuard::~NestingGuard() {
+  if (nestingDepth > 0) --nestingDepth;
+}
+
+UnreducedScope::UnreducedScope() : saved_(ModularRing) { ModularRing = false; }
+UnreducedScope::~UnreducedScope() { ModularRing = saved_; }
+
+bool IsLowercaseName(const Token& token) {
+  const char c = token.First();
+  return c >= 'a' && c <= 'z';
+}
+
+bool IsUppercaseName(const Token& token) {
+  const char c = token.First();
+  return c >= 'A' && c <= 'Z';
+}
+
+bool IsControlKeyword(const Token& token) {
+  return token.Is("if") || token.Is("while") || token.Is("for");
+}
+
+Value ValueOfVariable(const Token& name) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) {
+    if (Is(':')) {
+      CreateVariable(name, NewIntegerValue(0));
+    } else {
+      ReportError(name, 19);
+    }
+    return Zero();
+  }
+  if (variable->value->isArrayParameter) {
+    WriteText("Warning. ");
+    WriteText(name.View());
+    WriteText(" is an array parameter used as a scalar.");
+    WriteLineEnd();
+    WriteText("  Value 0 used for ");
+    WriteText(name.View());
+    WriteText(".");
+    WriteLineEnd();
+    return Zero();
+  }
+  return Value(CopyValue(*variable->value));
+}
+
+Value EvalUnreduced(TextInput& in, Value (*level)(TextInput&)) {
+  UnreducedScope unreduced;
+  return level(in);
+}
+
+Value EvalExpression(TextInput& in) { return ContinueExpression(in, EvalTerm(in)); }
+
+Value ContinueExpression(TextInput& in, Value left) {
+  while (Is('+') || Is('-')) {
+    const bool subtract = Is('-');
+    NextToken(in);
+    Value right = EvalTerm(in);
+    if (subtract) {
+      QuolySub(*left, *right);
+    } else {
+      QuolyAdd(*left, *right);
+    }
+  }
+  return left;
+}
+
+Value EvalTerm(TextInput& in) { return ContinueTerm(in, EvalPower(in)); }
+
+Value ContinueTerm(TextInput& in, Value left) {
+  for (;;) {
+    const char op = CurrentToken.First();
+    const bool implicit = Is('(') || ((IsLowercaseName(CurrentToken) || IsUppercaseName(CurrentToken)) &&
+                                      !CurrentToken.Is("and") && !CurrentToken.Is("or"));
+    if (!implicit && !Is('*') && !Is('/') && !Is('\\') && !Is('|')) return left;
+    if (!implicit) {
+      NextToken(in);
+      if (Is('/')) {
+        if (op != '/') ReportError(CurrentToken, 340);
+        NextToken(in);  // "//": the exact quotient, the same for numbers
+      }
+    }
+    const Token rightToken = CurrentToken;
+    Value right = EvalPower(in);
+    if (implicit || op == '*') {
+      QuolyMult(*left, *left, *right);
+    } else if (op == '/') {
+      Divide(left, right, rightToken);
+    } else {
+      IntegerDivision(op, left, right, rightToken);
+    }
+  }
+}
+
+Value EvalPower(TextInput& in) {
+  if (!Is('*')) return EvalFactor(in);
+  NextToken(in);
+  if (!IsLowercaseName(CurrentToken)) ReportError(CurrentToken, 337);
+  ScalarVariable* variable = LookupVariable(CurrentToken);
+  if (variable == nullptr) return EvalFactor(in);
+  Value moved(variable->value);
+  variable->value = NewIntegerValue(1);
+  NextToken(in);
+  return ApplyPostfix(in, std::move(moved));
+}
+
+Value EvalFactor(TextInput& in) {
+  NestingGuard nesting;
+  return ApplyPostfix(in, Primary(in));
+}
+
+Value ApplyPostfix(TextInput& in, Value value) {
+  for (;;) {
+    if (Is('^')) {
+      Power(in, value);
+    } else if (Is('!')) {
+      Factorial(in, value);
+    } else if (Is('#') || Is('"')) {
+      ReportNotImplemented();  // substitution and derivatives
+    } else {
+      return value;
+    }
+  }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,59 @@
+// The expression evaluator: recursive descent that evaluates while it parses. Each level reads
+// CurrentToken, consumes what it recognises and leaves the next token in CurrentToken.
+#pragma once
+
+#include "language/token.h"
+#include "poly/quoly.h"
+#include "session/console.h"
+
+namespace zandrel {
+
+// expression -> term { ('+' | '-') term }
+Value EvalExpression(TextInput& in);
+// term -> power { ('*' | '/' | '//' | '\' | '|' | implicit) power }
+Value EvalTerm(TextInput& in);
+// power -> ['*'] factor
+Value EvalPower(TextInput& in);
+// factor -> primary { '^' power | '!' }
+Value EvalFactor(TextInput& in);
+
+// The same levels continued after a first operand that the caller has evaluated itself.
+Value ContinueExpression(TextInput& in, Value left);
+Value ContinueTerm(TextInput& in, Value left);
+Value ApplyPostfix(TextInput& in, Value value);
+
+// The value of the variable whose name has just been read (CurrentToken is the token after it).
+// An unknown name just before ":" starts an assignment and is created with the value 0; any
+// other unknown name is error 19.
+Value ValueOfVariable(const Token& name);
+
+// An expression evaluated with modular reduction off, as exponents, widths and counts are.
+Value EvalUnreduced(TextInput& in, Value (*level)(TextInput&));
+
+bool IsLowercaseName(const Token& token);
+bool IsUppercaseName(const Token& token);
+// "if", "while", "for" and the other words that belong to control statements.
+bool IsControlKeyword(const Token& token);
+
+// Bounds the nesting of expressions and statements; error 9 beyond the limit.
+class NestingGuard {
+ public:
+  NestingGuard();
+  ~NestingGuard();
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+// Switches modular reduction off for a scope (the "_" prefix); restored however it is left.
+class UnreducedScope {
+ public:
+  UnreducedScope();
+  ~UnreducedScope();
+  UnreducedScope(const UnreducedScope&) = delete;
+  UnreducedScope& operator=(const UnreducedScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+}  // namespace zandrel

@@ -1,0 +1,60 @@
+#include "language/symbols.h"
+
+#include "memory/pools.h"
+
+namespace zandrel {
+
+namespace {
+
+NodePool<ScalarVariable, PoolKind::Name> variablePool;
+ScalarVariable* chains[kLowercaseBuckets] = {};
+
+ScalarVariable*& ChainOf(const Token& name) {
+  const int bucket = name.hash >= 0 ? name.hash : NameHash(kLowercaseBuckets, name.View());
+  return chains[bucket];
+}
+
+// Names compare without the hash, which only tokens stored in code carry.
+bool SameName(const Token& a, const Token& b) { return a.View() == b.View(); }
+
+}  // namespace
+
+ScalarVariable* LookupVariable(const Token& name) {
+  for (ScalarVariable* v = ChainOf(name); v != nullptr; v = v->next) {
+    if (SameName(v->name, name)) return v;
+  }
+  return nullptr;
+}
+
+ScalarVariable* CreateVariable(const Token& name, Quoly* value) {
+  ScalarVariable*& chain = ChainOf(name);
+  ScalarVariable* v = variablePool.Take();
+  v->name = name;
+  v->name.hash = static_cast<int16_t>(NameHash(kLowercaseBuckets, name.View()));
+  v->value = value;
+  v->next = chain;
+  chain = v;
+  return v;
+}
+
+bool CancelVariable(const Token& name) {
+  for (ScalarVariable** link = &ChainOf(name); *link != nullptr; link = &(*link)->next) {
+    ScalarVariable* v = *link;
+    if (!SameName(v->name, name)) continue;
+    *link = v->next;
+    GiveQuoly(v->value);
+    variablePool.Give(v);
+    return true;
+  }
+  return false;
+}
+
+std::vector<ScalarVariable*> AllVariables() {
+  std::vector<ScalarVariable*> all;
+  for (ScalarVariable* chain : chains) {
+    for (ScalarVariable* v = chain; v != nullptr; v = v->next) all.push_back(v);
+  }
+  return all;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,26 @@
+// The scalar symbol table: 151 hash chains of named values, newest first in each chain.
+#pragma once
+
+#include <vector>
+
+#include "language/token.h"
+#include "poly/quoly.h"
+
+namespace zandrel {
+
+struct ScalarVariable {
+  Token name;
+  ScalarVariable* next;
+  Quoly* value;  // never nil while the variable exists
+};
+
+// The variable named by the token, or nil.
+ScalarVariable* LookupVariable(const Token& name);
+// A new variable holding `value` (which it owns), pushed at the head of its chain.
+ScalarVariable* CreateVariable(const Token& name, Quoly* value);
+// Removes the variable and gives back its value; false when there is none.
+bool CancelVariable(const Token& name);
+// Every variable, in hash-chain order.
+std::vector<ScalarVariable*> AllVariables();
+
+}  // namespace zandrel
