@@ -111,7 +111,7 @@ inline int64_t EvenDigits(int64_t digits) { return (digits + 1) & ~int64_t{1}; }
 // Long division of magnitudes, nu >= nv, v != 0 (trimmed):
 // q[0..nu-nv+1) := u div v (the top digit may be zero; q may be null when only the remainder is
 // wanted), r[0..nv) := u mod v (may have leading zeros). q and r overlap nothing; r may be null.
-// `scratch` holds DivScratchDigits(nu, nv) digits.
+// `scratch` holds DivScratchDigits(nu, nv) digits and starts on an 8-byte boundary.
 void DivModLong(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
                 int32_t* scratch);
 int64_t DivScratchDigits(int32_t nu, int32_t nv);

@@ -50,6 +50,11 @@ TEST(NumberAdd, SumAndDifferenceIntoEveryOperand) {
     ASSERT_TRUE(Holds(c, sum));
     NumDiff(kBase, c, x, y);
     ASSERT_TRUE(Holds(c, difference));
+    std::vector<int32_t> raw(std::max(x.n.count, y.n.count) + 1);
+    ListDiff(raw.data(), y.n.digits, y.n.count, x.n.digits, x.n.count);  // x - y on raw vectors
+    TestNumber fromRaw;
+    NumFromDigits(fromRaw, static_cast<int32_t>(raw.size()), raw.data());
+    ASSERT_TRUE(Holds(fromRaw, difference));
     NumDiff(kBase, x, x, y);  // into the first operand
     ASSERT_TRUE(Holds(x, difference));
     SetFromMpz(x, a);
