@@ -36,7 +36,7 @@ struct Radix {
   static constexpr Wide kBase = Wide{1} << kLimbBits;
 };
 using Digits = Radix<int32_t, uint32_t, uint64_t, kDigitBits>;
-using DigitPairs = Radix<int64_t, uint64_t, unsigned __int128, 2 * kDigitBits>;
+using DigitPairs = Radix<int64_t, uint64_t, UInt128, 2 * kDigitBits>;
 
 // Estimate of the quotient limb of top[-n .. 0] by a normalised divisor with leading limbs
 // vTop, vNext: never too small, at most one too large.

@@ -16,6 +16,10 @@
 
 namespace zandrel {
 
+// 128-bit integers (a compiler extension) for products of two 56-bit quantities.
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
 constexpr int32_t kDigitBits = 28;
 constexpr int32_t kDigitBase = int32_t{1} << kDigitBits;  // B = 268435456
 constexpr int32_t kDigitMask = kDigitBase - 1;

@@ -44,23 +44,14 @@ DigitBlock ResultBlock(const Number& dst, int64_t minimum, const Number& x, cons
   return BlockWithRoom(dst, minimum);
 }
 
-void SetRational(Number& n, int64_t v) {
-  assert(v > -int64_t{kDigitBase} * kDigitBase && v < int64_t{kDigitBase} * kDigitBase);
-  const int64_t high = v / kDigitBase;  // truncated, so both parts carry the sign of v
-  DigitBlock block = BlockWithRoom(n, 2);
-  block.digits[0] = static_cast<int32_t>(v - high * kDigitBase);
-  block.digits[1] = static_cast<int32_t>(high);
-  Adopt(n, block, 2);
-}
-
-__int128 ShortValue(const Number& n) {
+Int128 ShortValue(const Number& n) {
   assert(n.count <= kShortDigits);
-  __int128 value = 0;
+  Int128 value = 0;
   for (int32_t i = n.count - 1; i >= 0; --i) value = value * kDigitBase + n.digits[i];
   return value;
 }
 
-void SetShort(Number& n, __int128 v) {
+void SetShort(Number& n, Int128 v) {
   const DigitBlock block = BlockWithRoom(n, kShortDigits);
   for (int32_t i = 0; i < kShortDigits; ++i) {
     // Truncating division and remainder keep every digit in the value's sign.
@@ -163,7 +154,7 @@ void NumSetInt(Number& n, int32_t v) {
   if (std::abs(v) < kDigitBase) {
     NumSetDigit(n, v);
   } else {
-    SetRational(n, v);
+    SetShort(n, v);
   }
 }
 

@@ -29,7 +29,7 @@ void InitNumberConstants() {
   SetBothForms(Num16384, 16384);
   constexpr int32_t kTenTo8 = 100000000;
   NumSetDigit(NumTenTo8, kTenTo8);
-  number_internal::SetRational(NumTenTo16, int64_t{kTenTo8} * kTenTo8);
+  number_internal::SetShort(NumTenTo16, int64_t{kTenTo8} * kTenTo8);
 }
 
 }  // namespace zandrel

@@ -55,8 +55,8 @@ void DivideDigits(Number& r, Number& q, const Number& v, const Number& u, int32_
 
 // The same for operands below 2^112, in 128-bit machine arithmetic.
 void DivideShort(Number& r, Number& q, const Number& v, const Number& u, int32_t sign) {
-  const __int128 dividend = ShortValue(u) * Sign(u);
-  const __int128 divisor = ShortValue(v) * Sign(v);
+  const Int128 dividend = ShortValue(u) * Sign(u);
+  const Int128 divisor = ShortValue(v) * Sign(v);
   SetShort(q, sign * (dividend / divisor));
   SetShort(r, sign * (dividend % divisor));
 }

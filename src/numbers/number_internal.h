@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "numbers/digit_arena.h"
+#include "numbers/kernels.h"
 #include "numbers/number.h"
 
 namespace zandrel::number_internal {
@@ -35,13 +36,10 @@ inline int32_t Sign(const Number& n) {
 
 inline bool IsZero(const Number& n) { return n.count == 1 && n.digits[0] == 0; }
 
-// n := v for |v| < B^2 in rational form.
-void SetRational(Number& n, int64_t v);
-
 // Numbers of at most four digits (below 2^112) as machine integers.
 constexpr int32_t kShortDigits = 4;
-__int128 ShortValue(const Number& n);
-void SetShort(Number& n, __int128 v);
+Int128 ShortValue(const Number& n);
+void SetShort(Number& n, Int128 v);
 
 // dst := src's value, leaving src empty (in word mode the word is copied).
 void TakeValue(Number& dst, Number& src);

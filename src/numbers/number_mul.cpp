@@ -80,7 +80,7 @@ void NumMul(Number& c, const Number& a, const Number& b) { Multiply(c, a, b, Mul
 
 void NumMulInts(Number& c, int32_t x, int32_t y) {
   assert(std::abs(x) < kDigitBase && std::abs(y) < kDigitBase);
-  SetRational(c, int64_t{x} * y);
+  SetShort(c, int64_t{x} * y);
 }
 
 }  // namespace zandrel
