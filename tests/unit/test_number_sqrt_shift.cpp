@@ -49,7 +49,10 @@ TEST(NumberSqrt, OneDigitRootsAreRounded) {
 }
 
 TEST(NumberSqrt, Cases) {
-  Mpz tenTo60, tenTo30;
+  Mpz tenTo60, tenTo30, root40, square40;
+  mpz_ui_pow_ui(root40, 2, 28 * 20);  // B^20 - 3, whose square has 40 digits
+  mpz_sub_ui(root40, root40, 3);
+  mpz_mul(square40, root40, root40);
   mpz_ui_pow_ui(tenTo60, 10, 60);
   mpz_ui_pow_ui(tenTo30, 10, 30);
   mpz_sub_ui(tenTo60, tenTo60, 1);
@@ -59,6 +62,7 @@ TEST(NumberSqrt, Cases) {
       {"100", "10"},
       {"72057594037927937", "268435456"},  // 2^56 + 1
       {tenTo60.Decimal(), tenTo30.Decimal()},
+      {square40.Decimal(), root40.Decimal()},
   };
   for (const auto& c : cases) {
     TestNumber x;
