@@ -9,6 +9,7 @@
 #include "numbers/modular_word.h"
 #include "poly/quoly_arith.h"
 #include "poly/value_display.h"
+#include "session/command_loop.h"
 #include "session/commands.h"
 #include "session/errors.h"
 #include "session/settings.h"
@@ -280,6 +281,44 @@ void CancelStatement(TextInput& in) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Input.
+
+// input -> '?' name: the value is typed at the console after the prompt "name := ".
+void InputStatement(TextInput& in) {
+  NextToken(in);
+  if (!IsLowercaseName(CurrentToken)) {
+    ReportError(CurrentToken, 3);
+    return;
+  }
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  const Token following = CurrentToken;
+  const char lookahead = Lookahead;
+  CodeNode* const cursor = CodeCursor;
+  const bool consoleInput = ConsoleInput;
+  WriteLineEnd();
+  for (int level = 0; level < CommandLevel; ++level) WriteText(PromptText);
+  WriteText(name.View());
+  WriteText(" := ");
+  TextInput& console = TextInput::Console();
+  console.DiscardLine();
+  ConsoleInput = true;
+  CodeCursor = nullptr;
+  Lookahead = 0;
+  NextToken(console);
+  Value value = EvalExpression(console);
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) variable = CreateVariable(name, NewIntegerValue(0));
+  GiveQuoly(variable->value);
+  variable->value = value.release();
+  CurrentToken = following;
+  Lookahead = lookahead;
+  CodeCursor = cursor;
+  ConsoleInput = consoleInput;
+}
+
 }  // namespace
 
 Value ExecuteStatement(TextInput& in) {
@@ -300,10 +339,13 @@ Value ExecuteStatement(TextInput& in) {
         EndSilently();
         return nullptr;
       case '?':
+        InputStatement(in);
+        EndSilently();
+        return nullptr;
       case '%':
       case '[':
       case kDiagCode:
-        ReportNotImplemented();  // input, numbered arrays and arrays
+        ReportNotImplemented();  // numbered arrays and arrays
       default:
         break;
     }

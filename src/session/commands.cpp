@@ -110,6 +110,29 @@ void EndSilentCommand(TextInput& in) {
 
 Value AskedValue(TextInput& in, char letter);
 
+bool IsStatementEnd(const Token& token) {
+  return token.IsChar(';') || token.IsChar(':') || token.IsChar('@') || token.IsChar(kEndOfCode);
+}
+
+// "&_m(c)": the command c, whose statement must end right after the parenthesis.
+Value CommandInParentheses(TextInput& in) {
+  NextToken(in);
+  if (!CurrentToken.IsChar('(')) {
+    ReportError(CurrentToken, 131);
+    return nullptr;
+  }
+  NextToken(in);
+  Value value = ExecuteCommandLetter(in);
+  if (!CurrentToken.IsChar(')')) {
+    ReportError(CurrentToken, 1);
+    return value;
+  }
+  NextToken(in);
+  if (!IsStatementEnd(CurrentToken)) ReportError(CurrentToken, 349);
+  if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+  return value;
+}
+
 // The commands "&_" and a letter; returns the command's value, nil when it has none.
 Value ExecuteExtendedCommand(TextInput& in) {
   NextToken(in);
@@ -131,6 +154,8 @@ Value ExecuteExtendedCommand(TextInput& in) {
       break;
     case 'd':
       return AskedValue(in, '~');
+    case 'm':
+      return CommandInParentheses(in);
     default:
       ReportNotImplemented();
   }
@@ -264,6 +289,10 @@ Value AskedValue(TextInput& in, char letter) {
 
 Value ExecuteCommand(TextInput& in) {
   NextToken(in);
+  return ExecuteCommandLetter(in);
+}
+
+Value ExecuteCommandLetter(TextInput& in) {
   if (CurrentToken.length != 1) {
     ReportError(CurrentToken, 114);
     EndSilentCommand(in);  // resumed from a nested level

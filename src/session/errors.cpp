@@ -1,6 +1,7 @@
 #include "session/errors.h"
 
 #include <algorithm>
+#include <string>
 
 #include "language/lexer.h"
 #include "memory/pools.h"
@@ -171,6 +172,10 @@ void ReportError(const Token& token, int n) {
   WriteErrorContext(n);
   ResetRecentTokens();
   ArrayResultPending = false;
+  if (n >= 0) {
+    ProgressDepth = 0;
+    ProgressColumn = 0;
+  }
   if (n > 0 && ExtraLine) WriteLineEnd();
   const SuspendedState suspended;
   ConsoleInput = true;
@@ -245,6 +250,41 @@ void InternalErrorMessage(std::string_view text) {
 void InternalError(bool push, std::string_view text) {
   InternalErrorMessage(text);
   if (push) ReportError(BlankToken(), -1);
+}
+
+int ProgressDepth = 0;
+int ProgressColumn = 0;
+
+namespace {
+
+int64_t progressProduct = 1;
+
+void StartIndentedLine() {
+  WriteLineEnd();
+  WriteText(std::string(2 * ProgressDepth, ' '));
+  ProgressColumn = 2 * ProgressDepth;
+}
+
+}  // namespace
+
+// Notes stop once the counts of the nested computations multiply beyond 1000, so that a deep
+// computation does not flood the console.
+void ProgressNote(bool separator, bool multiply, bool newLine, int32_t count, std::string_view text) {
+  CheckInterrupt();
+  if (ProgressDepth < 2) progressProduct = 1;
+  if (multiply) progressProduct *= count;
+  if (progressProduct > 1000 || 2 * ProgressDepth > DisplayWidth - 7) return FlushOutput();
+  if (newLine) StartIndentedLine();
+  const std::string figure = std::to_string(count);
+  if (count >= 0) {
+    WriteText(text);
+    WriteText(figure);
+    if (text != " ") WriteText(separator ? ": " : ". ");
+  }
+  CheckInterrupt();
+  ProgressColumn += static_cast<int>(text.size() + figure.size()) + 1;
+  if (ProgressColumn > DisplayWidth - 4) StartIndentedLine();
+  FlushOutput();
 }
 
 volatile std::sig_atomic_t InterruptRequested = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <new>
 #include <string_view>
 
@@ -43,6 +44,12 @@ void ReportWarning(const Token& token, int code);
 // "*** Zandrel error. " and the text, on one line.
 void InternalErrorMessage(std::string_view text);
 void InternalError(bool push, std::string_view text);
+
+// Progress notes of long computations, shown when InformativeComments is on (callers check).
+// The depth is the nesting of the computations that report; the column is the notes' own.
+extern int ProgressDepth;
+extern int ProgressColumn;
+void ProgressNote(bool separator, bool multiply, bool newLine, int32_t count, std::string_view text);
 
 // Set by Ctrl-C; the poll turns it into a new command level.
 extern volatile std::sig_atomic_t InterruptRequested;

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "session/console.h"
+#include "language/lexer.h"
 #include "session/errors.h"
+#include "session/settings.h"
 #include "session/startup.h"
 
 namespace {
@@ -35,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.assign(reinterpret_cast<const char*>(data), size);
   text += '\n';  // the memory stream needs at least one byte
   zandrel::TextInput::SetConsoleSource(fmemopen(text.data(), text.size(), "rb"));
+  // A session that ended inside a nested level leaves its reading state behind.
+  zandrel::CommandInterrupt = true;
+  zandrel::ConsoleInput = true;
   zandrel::InterruptRequested = 0;
   InterruptSoon();
   zandrel::RunCommandLoops();
