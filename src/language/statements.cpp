@@ -163,6 +163,9 @@ void PadTo(int startColumn, int width) {
   while (OutputColumn - startColumn < width) WriteChar(' ');
 }
 
+// Widths beyond the widest display line are refused rather than padded for ever.
+constexpr int32_t kMaxItemWidth = 10000;
+
 // An optional ":" width after a print item; -1 when none. ":" "char" asks for a character.
 int ItemWidth(TextInput& in, bool& asCharacter) {
   asCharacter = false;
@@ -176,6 +179,10 @@ int ItemWidth(TextInput& in, bool& asCharacter) {
   Value width = EvalUnreduced(in, EvalPower);
   int32_t w = 0;
   if (!width->isNumber || !NumToInt(*width->numerator.number, w)) return -1;
+  if (w > kMaxItemWidth) {
+    ReportError(CurrentToken, 272);
+    return -1;
+  }
   return w;
 }
 
