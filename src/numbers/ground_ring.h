@@ -13,5 +13,8 @@ extern bool WordMode;      // Numbers are words, their digit blocks untouched
 extern bool ModularRing;   // the session's ring is Z/Modulus
 extern bool FiniteField;   // the ring is GF(2^8) or GF(2^16)
 extern int32_t Modulus;    // the current modulus; -1 in rational mode
+extern bool GF256;         // the ring is GF(2^8) (Modulus 256)
+extern bool GF65536;       // the ring is GF(2^16) (Modulus 65536)
+extern bool ModulusIsPrime;
 
 }  // namespace zandrel
