@@ -27,6 +27,33 @@ int32_t SumInto(int32_t* sum, const int32_t* x, int32_t nx, const int32_t* y, in
   return TrimmedLength(sum, nx + 1);
 }
 
+// z[0..nz) -= x[0..nx) + y[0..ny) in one pass, for nx, ny <= nz and a non-negative result.
+// The borrow is 0, 1 or 2: t stays above -2^29.
+void SubtractBoth(int32_t* z, int32_t nz, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny) {
+  if (nx < ny) {
+    std::swap(x, y);
+    std::swap(nx, ny);
+  }
+  int32_t borrow = 0;
+  int32_t i = 0;
+  for (; i < ny; ++i) {
+    const int32_t t = z[i] - x[i] - y[i] - borrow;
+    z[i] = t & kDigitMask;
+    borrow = -(t >> kDigitBits);
+  }
+  for (; i < nx; ++i) {
+    const int32_t t = z[i] - x[i] - borrow;
+    z[i] = t & kDigitMask;
+    borrow = -(t >> kDigitBits);
+  }
+  for (; borrow != 0; ++i) {
+    assert(i < nz);
+    const int32_t t = z[i] - borrow;
+    z[i] = t & kDigitMask;
+    borrow = -(t >> kDigitBits);
+  }
+}
+
 }  // namespace
 
 void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
@@ -55,11 +82,8 @@ void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, in
   int32_t* rest = z1 + EvenDigits(ns + nt);
   MulMagnitudes(z1, s, ns, t, nt, rest);
 
-  int32_t nz1 = ns + nt;
-  [[maybe_unused]] int32_t borrow = SubMagnitudes(z1, z1, nz1, z0, na0 + nb0);
-  borrow |= SubMagnitudes(z1, z1, nz1, z2, na1 + nb1);
-  assert(borrow == 0);
-  nz1 = TrimmedLength(z1, nz1);
+  SubtractBoth(z1, ns + nt, z0, na0 + nb0, z2, na1 + nb1);
+  const int32_t nz1 = TrimmedLength(z1, ns + nt);
   [[maybe_unused]] const int32_t carry = AddMagnitudes(r + k, r + k, na + nb - k, z1, nz1);
   assert(carry == 0);
 }
