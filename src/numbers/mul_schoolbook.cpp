@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "numbers/kernels.h"
+#include "numbers/thresholds.h"
 
 namespace zandrel {
 
@@ -38,8 +39,8 @@ void AddRow(uint64_t* __restrict columns, uint32_t x, const int32_t* __restrict 
   for (int32_t j = 0; j < ny; ++j) columns[j] += uint64_t(x) * uint32_t(y[j]);
 }
 
-// Column by column, for a short x: a column holds at most 16 products, below 2^60, so it and
-// the carry fit one 64-bit register and no column array is needed.
+// Column by column, for a short x: a column holds at most SchoolbookColumnsCutoff (16) products,
+// below 2^60, so it and the carry fit one 64-bit register and no column array is needed.
 void MulShortByColumns(int32_t* r, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny) {
   uint64_t carry = 0;
   for (int32_t k = 0; k < nx + ny - 1; ++k) {
@@ -53,8 +54,6 @@ void MulShortByColumns(int32_t* r, const int32_t* x, int32_t nx, const int32_t* 
   r[nx + ny - 1] = static_cast<int32_t>(carry);
 }
 
-constexpr int32_t kShortRows = 16;
-
 }  // namespace
 
 void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
@@ -65,7 +64,7 @@ void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, i
   const int32_t* y = na <= nb ? b : a;
   const int32_t nx = std::min(na, nb);
   const int32_t ny = std::max(na, nb);
-  if (nx <= kShortRows) {
+  if (nx <= SchoolbookColumnsCutoff) {
     MulShortByColumns(r, x, nx, y, ny);
     return;
   }

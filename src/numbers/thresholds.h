@@ -9,6 +9,10 @@ namespace zandrel {
 // twice as many as the other); schoolbook otherwise.
 constexpr int32_t MulCutoff = 16;
 
+// Schoolbook products whose shorter operand has at most this many digits sum each column in a
+// register; longer ones add rows into an array of column sums, which vectorises.
+constexpr int32_t SchoolbookColumnsCutoff = 16;
+
 // Square roots of at least this many digits start Newton's iteration from the recursively
 // computed root of their leading half; shorter ones start from a double-precision estimate.
 constexpr int32_t SqrtCutoff = 16;
