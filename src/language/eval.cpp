@@ -300,6 +300,20 @@ Value ValueOfVariable(const Token& name) {
   return Value(CopyValue(*variable->value));
 }
 
+Value EvalAnswer(TextInput& in, std::string_view prompt) {
+  const Token following = CurrentToken;
+  const char lookahead = Lookahead;
+  WriteText(prompt);
+  FlushOutput();
+  in.DiscardLine();
+  Lookahead = 0;
+  NextToken(in);
+  Value answer = EvalUnreduced(in, EvalExpression);
+  CurrentToken = following;
+  Lookahead = lookahead;
+  return answer;
+}
+
 Value EvalUnreduced(TextInput& in, Value (*level)(TextInput&)) {
   UnreducedScope unreduced;
   return level(in);

@@ -2,6 +2,8 @@
 // CurrentToken, consumes what it recognises and leaves the next token in CurrentToken.
 #pragma once
 
+#include <string_view>
+
 #include "language/token.h"
 #include "poly/quoly.h"
 #include "session/console.h"
@@ -26,6 +28,10 @@ Value ApplyPostfix(TextInput& in, Value value);
 // An unknown name just before ":" starts an assignment and is created with the value 0; any
 // other unknown name is error 19.
 Value ValueOfVariable(const Token& name);
+
+// Prints the prompt and evaluates the answer typed on the next line of `in`, with modular
+// reduction off. CurrentToken and the lookahead are kept, so the statement that asked goes on.
+Value EvalAnswer(TextInput& in, std::string_view prompt);
 
 // An expression evaluated with modular reduction off, as exponents, widths and counts are.
 Value EvalUnreduced(TextInput& in, Value (*level)(TextInput&));

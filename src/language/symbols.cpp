@@ -49,6 +49,12 @@ bool CancelVariable(const Token& name) {
   return false;
 }
 
+void VisitVariableValues(void (*visit)(Quoly& value)) {
+  for (ScalarVariable* chain : chains) {
+    for (ScalarVariable* v = chain; v != nullptr; v = v->next) visit(*v->value);
+  }
+}
+
 std::vector<ScalarVariable*> AllVariables() {
   std::vector<ScalarVariable*> all;
   for (ScalarVariable* chain : chains) {

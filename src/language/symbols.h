@@ -20,6 +20,8 @@ ScalarVariable* LookupVariable(const Token& name);
 ScalarVariable* CreateVariable(const Token& name, Quoly* value);
 // Removes the variable and gives back its value; false when there is none.
 bool CancelVariable(const Token& name);
+// Calls `visit` on the value of every variable (for a change of ground ring).
+void VisitVariableValues(void (*visit)(Quoly& value));
 // Every variable, in hash-chain order.
 std::vector<ScalarVariable*> AllVariables();
 

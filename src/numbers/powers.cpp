@@ -37,6 +37,13 @@ void NumPowerWord(int32_t e, Number& n) {
   }
 }
 
+// Over a prime field x^(m-1) = 1 for x != 0, so the exponent counts modulo m - 1.
+int32_t ReducedExponent(int32_t e) {
+  const int32_t order = Modulus - 1;
+  const int32_t r = e % order;
+  return r < 0 ? r + order : r;
+}
+
 void PowerOperator(const Quoly& exponent, Quoly& value) {
   int32_t e = 0;
   const bool fits = NumToInt(*exponent.numerator.number, e) && e != INT32_MIN;
@@ -44,6 +51,7 @@ void PowerOperator(const Quoly& exponent, Quoly& value) {
     ReportError(CurrentToken, 32);
     return;
   }
+  if (ModularRing && ModulusIsPrime && value.isNumber && !QuolyIsZero(value)) e = ReducedExponent(e);
   if (e == 0) return SetValueToInteger(value, 1);
   QuolyPower(e < 0 ? -e : e, value);
   if (e < 0) Reciprocal(value);

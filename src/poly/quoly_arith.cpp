@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "numbers/ground_ring.h"
+#include "numbers/ground_ring_change.h"
 #include "numbers/local_number.h"
 #include "numbers/modular_word.h"
 #include "numbers/rational.h"
@@ -77,7 +78,7 @@ void DivideNumbers(Quoly& out, const Number& u, const Number& v) {
   if (!WordMode) return IntDivInt(out, u, v);
   Number* quotient = NewNumber();
   if (ModularRing) {
-    quotient->word = ModMul(u.word, ModInverse(v.word));
+    quotient->word = ModMul(u.word, CheckedInverse(v.word));
   } else {
     LocalNumber remainder;
     NumDivMod(remainder, *quotient, v, u);

@@ -9,6 +9,7 @@
 #include "language/lexer.h"
 #include "memory/pools.h"
 #include "numbers/ground_ring.h"
+#include "numbers/ground_ring_change.h"
 #include "numbers/local_number.h"
 #include "language/symbols.h"
 #include "poly/value_display.h"
@@ -189,6 +190,12 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
     case 'g':
       ShowStatus();
       break;
+    case 'p':
+      NextToken(in);
+      if (CurrentToken.IsChar('(')) ReportNotImplemented();  // symbol lists
+      ChangeGroundRing(true, -1, in);
+      if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+      return;
     case '>':
     case '}':
     case ']':
@@ -319,8 +326,11 @@ Value ExecuteCommandLetter(TextInput& in) {
       return ToggleArrayInitialIndex(in);
     case 'C':
       return ChangeStashLevel(in);
-    case '(':
-      return AssignSetting(in);
+    case '(': {
+      Value value = AssignSetting(in);
+      if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+      return value;
+    }
     case 'v':
       ListVariables(in);
       return nullptr;

@@ -8,6 +8,7 @@
 #include "language/lexer.h"
 #include "numbers/decimal_io.h"
 #include "numbers/ground_ring.h"
+#include "numbers/ground_ring_change.h"
 #include "session/errors.h"
 #include "session/settings.h"
 
@@ -34,21 +35,8 @@ int32_t IntegerOf(const Value& value) {
   return v;
 }
 
-// Prints the prompt and evaluates the answer typed on the next line of the input. The token
-// that followed the command is kept, so its statement ends as it would have.
-int32_t AskInteger(TextInput& in, std::string_view prompt) {
-  const Token terminator = CurrentToken;
-  const char lookahead = Lookahead;
-  WriteText(prompt);
-  FlushOutput();
-  in.DiscardLine();
-  Lookahead = 0;
-  NextToken(in);
-  const int32_t answer = IntegerOf(EvalUnreduced(in, EvalExpression));
-  CurrentToken = terminator;
-  Lookahead = lookahead;
-  return answer;
-}
+// The machine integer answered to the prompt; kNotANumber when it is none.
+int32_t AskInteger(TextInput& in, std::string_view prompt) { return IntegerOf(EvalAnswer(in, prompt)); }
 
 // Reports `error` unless low <= v <= high; true when v is accepted.
 bool InRange(int32_t v, int32_t low, int32_t high, int error) {
@@ -230,14 +218,60 @@ std::string AssignedLetter(TextInput& in) {
   return letter;
 }
 
+// "&(p = m)" and "&(p = _i)": to Z/m, or back to the rationals.
+void AssignGroundRing(TextInput& in) {
+  NextToken(in);
+  if (!Is('=')) ReportError(CurrentToken, 4);
+  NextToken(in);
+  const bool verbose = !FromStoredCode();
+  if (Is('_')) {
+    NextToken(in);
+    if (!CurrentToken.Is("i")) ReportError(CurrentToken, 2);
+    NextToken(in);
+    if (ModularRing) {
+      ChangeGroundRing(verbose, -1, in);
+    } else if (verbose) {
+      WriteMessage(" Already in rational mode.");
+    }
+    return;
+  }
+  Value value = EvalUnreduced(in, EvalExpression);
+  if (!value->isNumber) {
+    ReportError(CurrentToken, 148);
+    return;
+  }
+  int32_t m = 0;
+  if (!NumToInt(*value->numerator.number, m)) m = -2;  // far out of range
+  if (ModularRing && m == Modulus) {
+    if (verbose) WriteMessage(" Already in that arithmetic mode");
+    return;
+  }
+  if (m < 2 || m > kLargestModulus) {
+    ReportError(CurrentToken, 84);
+    return;
+  }
+  if (ModularRing) ChangeGroundRing(verbose, -1, in);
+  ChangeGroundRing(verbose, m, in);
+}
+
 }  // namespace
 
 // assignment -> '&' '(' letter '=' expression ')'
 Value AssignSetting(TextInput& in) {
   const std::string letter = AssignedLetter(in);
+  if (letter == "p") {
+    AssignGroundRing(in);
+    if (Is(':')) ReportNotImplemented();  // symbol lists
+    if (Is(')')) {
+      NextToken(in);
+    } else {
+      ReportError(CurrentToken, 135);
+    }
+    return nullptr;
+  }
   const AssignedSwitch* entry = FindAssignedSwitch(letter);
   if (entry == nullptr && !IsAssignedParameter(letter)) {
-    if (letter == "p" || letter == "_r" || letter == "S" || letter == "R" || letter == "P" || letter == "J") {
+    if (letter == "_r" || letter == "S" || letter == "R" || letter == "P" || letter == "J") {
       ReportNotImplemented();  // ground rings, random numbers, files, mod out, variables
     }
     ReportError(CurrentToken, 136);

@@ -2,6 +2,8 @@
 
 #include "language/lexer.h"
 #include "memory/pools.h"
+#include "language/symbols.h"
+#include "numbers/ground_ring_change.h"
 #include "numbers/number.h"
 #include "numbers/startup_data.h"
 #include "session/command_loop.h"
@@ -38,6 +40,7 @@ void InitialiseSubsystems() {
   SystemDataSize += 1800;  // the recent-token ring
   InitNumberConstants();
   PreviousResult = NewIntegerValue(0);
+  RegisterValueStore(VisitVariableValues);
 }
 
 void SetSessionDefaults() {
