@@ -8,6 +8,7 @@
 
 #include "language/eval.h"
 #include "language/lexer.h"
+#include "language/symbols.h"
 #include "memory/pools.h"
 #include "numbers/decimal_io.h"
 #include "numbers/ground_ring.h"
@@ -111,8 +112,52 @@ void ConvertToRational(Quoly& value) {
   NumSetInt(n, ResidueToInteger(n.word));
 }
 
-void ConvertStores(ValueVisitor convert) {
-  for (ValueStore store : Stores()) store(convert);
+void ConvertStores(ValueVisitor convert, const SymbolList* list) {
+  if (list == nullptr) {
+    for (ValueStore store : Stores()) store(convert);
+    return;
+  }
+  for (Quoly* value : list->values) convert(*value);
+}
+
+// A faulty item of a symbol list: the change goes on without it.
+void ReportListItem(const Token& item, int error) {
+  WriteText(" *** Inappropriate symbol: ");
+  WriteLine(item.View());
+  WriteLine(ErrorMessage(error));
+  WriteLine(" Change of ground ring will continue. Some data may not be changed.");
+}
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+// item -> ['*'] name | ['*'] '[' name ']' | '**'
+void ReadSymbolListItem(TextInput& in, SymbolList& list) {
+  if (Is('*')) {
+    NextToken(in);
+    if (Is('*')) {
+      if (!ModularRing) ReportListItem(CurrentToken, 236);
+      NextToken(in);
+      return;
+    }
+  }
+  if (Is('[')) {
+    NextToken(in);
+    ReportListItem(CurrentToken, 28);  // arrays
+    NextToken(in);
+    if (Is(']')) {
+      NextToken(in);
+    } else {
+      ReportListItem(CurrentToken, 24);
+    }
+    return;
+  }
+  ScalarVariable* variable = LookupVariable(CurrentToken);
+  if (variable == nullptr) {
+    ReportListItem(CurrentToken, 19);
+  } else {
+    list.values.push_back(variable->value);
+  }
+  NextToken(in);
 }
 
 // Asks for the modulus until a proper one is given (the console), or reads the next
@@ -158,7 +203,7 @@ void ReportModularArrival() {
   FlushOutput();
 }
 
-void GoModular(bool verbose, int32_t m, TextInput& in) {
+void GoModular(bool verbose, int32_t m, TextInput& in, const SymbolList* list) {
   if (WordMode) return ReportError(CurrentToken, 62);
   if (verbose) {
     WriteLine(" Changing to modular arithmetic.");
@@ -168,12 +213,12 @@ void GoModular(bool verbose, int32_t m, TextInput& in) {
   // A refused modulus leaves the ring and every stored value as they were.
   if (m < 2 || m > kLargestModulus) return ReportError(CurrentToken, 84);
   SetModularState(m);
-  ConvertStores(ConvertToModular);
+  ConvertStores(ConvertToModular, list);
   if (FiniteField) SymmetricModular = false;
   if (verbose) ReportModularArrival();
 }
 
-void GoRational(bool verbose) {
+void GoRational(bool verbose, const SymbolList* list) {
   if (verbose) {
     WriteLine(" Changing to rational arithmetic.");
     FlushOutput();
@@ -184,7 +229,7 @@ void GoRational(bool verbose) {
   GF65536 = false;
   FiniteField = false;
   poly_cutoff = kRationalPolyCutoff;
-  ConvertStores(ConvertToRational);
+  ConvertStores(ConvertToRational, list);
   SetValueToInteger(*PreviousResult, 0);
   Modulus = -1;
   ModulusIsPrime = false;
@@ -203,12 +248,26 @@ bool IsPrimeModulus(int32_t n) {
   return true;
 }
 
-void ChangeGroundRing(bool verbose, int32_t m, TextInput& in) {
+void ChangeGroundRing(bool verbose, int32_t m, TextInput& in, const SymbolList* list) {
   if (ModularRing) {
-    GoRational(verbose);
+    GoRational(verbose, list);
   } else {
-    GoModular(verbose, m, in);
+    GoModular(verbose, m, in, list);
   }
+}
+
+SymbolList ReadSymbolList(TextInput& in, char closing) {
+  SymbolList list;
+  while (!Is(closing) && !Is(';') && !Is(kEndOfCode)) {
+    ReadSymbolListItem(in, list);
+    if (Is(',')) {
+      NextToken(in);
+    } else if (!Is(closing)) {
+      ReportListItem(CurrentToken, 339);
+      NextToken(in);
+    }
+  }
+  return list;
 }
 
 void RegisterValueStore(ValueStore store) { Stores().push_back(store); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,20 @@ Value ExecuteExtendedCommand(TextInput& in) {
   return nullptr;
 }
 
+// "&p", optionally followed by a symbol list in parentheses.
+void ToggleGroundRing(TextInput& in) {
+  NextToken(in);
+  std::optional<SymbolList> list;
+  if (CurrentToken.IsChar('(')) {
+    if (FromStoredCode()) ReportError(CurrentToken, 264);
+    NextToken(in);
+    list = ReadSymbolList(in, ')');
+    NextToken(in);
+  }
+  ChangeGroundRing(!FromStoredCode(), -1, in, list ? &*list : nullptr);
+  if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+}
+
 // The commands whose value is 0: they act, and their statement ends silently.
 void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
@@ -191,11 +206,7 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       ShowStatus();
       break;
     case 'p':
-      NextToken(in);
-      if (CurrentToken.IsChar('(')) ReportNotImplemented();  // symbol lists
-      ChangeGroundRing(true, -1, in);
-      if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
-      return;
+      return ToggleGroundRing(in);
     case '>':
     case '}':
     case ']':

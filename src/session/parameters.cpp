@@ -1,6 +1,7 @@
 #include "session/parameters.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -218,40 +219,57 @@ std::string AssignedLetter(TextInput& in) {
   return letter;
 }
 
-// "&(p = m)" and "&(p = _i)": to Z/m, or back to the rationals.
-void AssignGroundRing(TextInput& in) {
-  NextToken(in);
-  if (!Is('=')) ReportError(CurrentToken, 4);
-  NextToken(in);
-  const bool verbose = !FromStoredCode();
+// The target of "&(p = ...)": a modulus, or kRationalTarget for "_i".
+constexpr int32_t kRationalTarget = -1;
+
+int32_t GroundRingTarget(TextInput& in) {
   if (Is('_')) {
     NextToken(in);
     if (!CurrentToken.Is("i")) ReportError(CurrentToken, 2);
     NextToken(in);
+    return kRationalTarget;
+  }
+  Value value = EvalUnreduced(in, EvalExpression);
+  if (!value->isNumber) {
+    ReportError(CurrentToken, 148);
+    return kRationalTarget;
+  }
+  int32_t m = 0;
+  if (!NumToInt(*value->numerator.number, m) || m < 2 || m > kLargestModulus) {
+    ReportError(CurrentToken, 84);
+    return kRationalTarget;
+  }
+  return m;
+}
+
+// "&(p = m)" and "&(p = _i)", optionally with ":" and a symbol list: to Z/m, or back to the
+// rationals.
+void AssignGroundRing(TextInput& in) {
+  NextToken(in);
+  if (!Is('=')) ReportError(CurrentToken, 4);
+  NextToken(in);
+  const int32_t target = GroundRingTarget(in);
+  std::optional<SymbolList> list;
+  if (Is(':')) {
+    NextToken(in);
+    list = ReadSymbolList(in, ')');
+  }
+  const SymbolList* selected = list ? &*list : nullptr;
+  const bool verbose = !FromStoredCode();
+  if (target == kRationalTarget) {
     if (ModularRing) {
-      ChangeGroundRing(verbose, -1, in);
+      ChangeGroundRing(verbose, -1, in, selected);
     } else if (verbose) {
       WriteMessage(" Already in rational mode.");
     }
     return;
   }
-  Value value = EvalUnreduced(in, EvalExpression);
-  if (!value->isNumber) {
-    ReportError(CurrentToken, 148);
-    return;
-  }
-  int32_t m = 0;
-  if (!NumToInt(*value->numerator.number, m)) m = -2;  // far out of range
-  if (ModularRing && m == Modulus) {
+  if (ModularRing && target == Modulus) {
     if (verbose) WriteMessage(" Already in that arithmetic mode");
     return;
   }
-  if (m < 2 || m > kLargestModulus) {
-    ReportError(CurrentToken, 84);
-    return;
-  }
-  if (ModularRing) ChangeGroundRing(verbose, -1, in);
-  ChangeGroundRing(verbose, m, in);
+  if (ModularRing) ChangeGroundRing(verbose, -1, in, selected);
+  ChangeGroundRing(verbose, target, in, selected);
 }
 
 }  // namespace
@@ -261,7 +279,6 @@ Value AssignSetting(TextInput& in) {
   const std::string letter = AssignedLetter(in);
   if (letter == "p") {
     AssignGroundRing(in);
-    if (Is(':')) ReportNotImplemented();  // symbol lists
     if (Is(')')) {
       NextToken(in);
     } else {
