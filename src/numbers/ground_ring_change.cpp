@@ -13,6 +13,7 @@
 #include "numbers/decimal_io.h"
 #include "numbers/ground_ring.h"
 #include "numbers/modular_word.h"
+#include "numbers/random.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
 #include "session/settings.h"
@@ -212,7 +213,9 @@ void GoModular(bool verbose, int32_t m, TextInput& in, const SymbolList* list) {
   if (m == -1) m = AskModulus(in);
   // A refused modulus leaves the ring and every stored value as they were.
   if (m < 2 || m > kLargestModulus) return ReportError(CurrentToken, 84);
+  NumRelease(RandomDenominator);
   SetModularState(m);
+  ResetRandomDenominator();
   ConvertStores(ConvertToModular, list);
   if (FiniteField) SymmetricModular = false;
   if (verbose) ReportModularArrival();
@@ -234,6 +237,7 @@ void GoRational(bool verbose, const SymbolList* list) {
   Modulus = -1;
   ModulusIsPrime = false;
   SetDisplaySize(kRationalDisplaySize, false);
+  ResetRandomDenominator();
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ Value ExecuteExtendedCommand(TextInput& in) {
       break;
     case 'd':
       return AskedValue(in, '~');
+    case 'r':
+      return AskedValue(in, 'r');
     case 'm':
       return CommandInParentheses(in);
     default:

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 #include "numbers/decimal_io.h"
 #include "numbers/ground_ring.h"
 #include "numbers/ground_ring_change.h"
+#include "numbers/random.h"
+#include "poly/value_display.h"
 #include "session/errors.h"
 #include "session/settings.h"
 
@@ -272,23 +275,53 @@ void AssignGroundRing(TextInput& in) {
   ChangeGroundRing(verbose, target, in, selected);
 }
 
+// The denominator of random rationals, from "&_r" or "&(_r = v)".
+Value SetRandomDenominator(Value value) {
+  if (!value->isNumber) {
+    ReportError(CurrentToken, 143);
+    return nullptr;
+  }
+  NumCopy(RandomDenominator, *value->numerator.number);
+  WriteText(" Denominator for random is now: ");
+  DisplayValue(*value, false);
+  WriteLineEnd();
+  return value;
+}
+
+Value AssignRandomDenominator(TextInput& in) {
+  NextToken(in);
+  if (!Is('=')) ReportError(CurrentToken, 4);
+  NextToken(in);
+  Value value = EvalUnreduced(in, EvalExpression);
+  if (value->isNumber && !WordMode && NumLess(*value->numerator.number, NumZero)) {
+    ReportError(CurrentToken, 137);
+    return nullptr;
+  }
+  return SetRandomDenominator(std::move(value));
+}
+
 }  // namespace
 
 // assignment -> '&' '(' letter '=' expression ')'
 Value AssignSetting(TextInput& in) {
   const std::string letter = AssignedLetter(in);
-  if (letter == "p") {
-    AssignGroundRing(in);
+  if (letter == "p" || letter == "_r") {
+    Value value;
+    if (letter == "p") {
+      AssignGroundRing(in);
+    } else {
+      value = AssignRandomDenominator(in);
+    }
     if (Is(')')) {
       NextToken(in);
     } else {
       ReportError(CurrentToken, 135);
     }
-    return nullptr;
+    return value;
   }
   const AssignedSwitch* entry = FindAssignedSwitch(letter);
   if (entry == nullptr && !IsAssignedParameter(letter)) {
-    if (letter == "_r" || letter == "S" || letter == "R" || letter == "P" || letter == "J") {
+    if (letter == "S" || letter == "R" || letter == "P" || letter == "J") {
       ReportNotImplemented();  // ground rings, random numbers, files, mod out, variables
     }
     ReportError(CurrentToken, 136);
@@ -372,6 +405,8 @@ Value AskParameter(TextInput& in, char letter) {
     case 'd':
       SetDisplaySize(0, true, in);
       return nullptr;
+    case 'r':
+      return SetRandomDenominator(EvalAnswer(in, " Enter new denominator for random:"));
     default:
       ReportNotImplemented();
   }

@@ -5,6 +5,7 @@
 #include "language/symbols.h"
 #include "numbers/ground_ring_change.h"
 #include "numbers/number.h"
+#include "numbers/random.h"
 #include "numbers/startup_data.h"
 #include "session/command_loop.h"
 #include "session/console.h"
@@ -39,6 +40,7 @@ void InitialiseSubsystems() {
   SeedDigitPool(kDigitPoolSeed);
   SystemDataSize += 1800;  // the recent-token ring
   InitNumberConstants();
+  ResetRandomDenominator();
   PreviousResult = NewIntegerValue(0);
   RegisterValueStore(VisitVariableValues);
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "numbers/ground_ring.h"
+#include "numbers/random.h"
+#include "poly/value_display.h"
 #include "poly/poly_vars.h"
 #include "session/console.h"
 #include "session/settings.h"
@@ -52,6 +54,13 @@ void ShowStatus() {
   WriteSwitch(" Command interrupt is ", CommandInterrupt);
   if (UglyPrinting) WriteLine(" Ugly printing is on.");
   if (Timing) WriteLine(" Timing is enabled.");
+  if (!NumEqual(RandomDenominator, NumOne)) {
+    WriteLine(" Denominator for random is:");
+    Value denominator = IntegerValue(0);
+    NumCopy(*denominator->numerator.number, RandomDenominator);
+    DisplayValue(*denominator, false);
+    WriteLineEnd();
+  }
   if (PolyVarCount == 0) WriteLine(" No polynomial variables exist.");
   if (LaurentPolys) WriteLine(" Laurent polynomials allowed.");
   WriteLineEnd();
