@@ -36,7 +36,7 @@ struct Radix {
   static constexpr Wide kBase = Wide{1} << kLimbBits;
 };
 using Digits = Radix<int32_t, uint32_t, uint64_t, kDigitBits>;
-using DigitPairs = Radix<int64_t, uint64_t, UInt128, 2 * kDigitBits>;
+using DigitPairs = Radix<int64_t, uint64_t, UInt128, kLimbBits>;
 
 // Estimate of the quotient limb of top[-n .. 0] by a normalised divisor with leading limbs
 // vTop, vNext: never too small, at most one too large.
@@ -130,18 +130,6 @@ void DivideByDigits(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const 
   if (r != nullptr) ShiftRightBits(r, un, nv, shift);
 }
 
-// Digits d[0..2n) into limbs of two digits.
-void PackPairs(int64_t* limbs, const int32_t* d, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) limbs[i] = int64_t(d[2 * i]) | (int64_t(d[2 * i + 1]) << kDigitBits);
-}
-
-// The low `count` digits of limbs l[0..).
-void UnpackPairs(int32_t* d, const int64_t* limbs, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    d[i] = static_cast<int32_t>((limbs[i / 2] >> (i % 2 * kDigitBits)) & kDigitMask);
-  }
-}
-
 // Long quotients: the division runs on pairs of digits.
 void DivideByPairs(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
                    int32_t* scratch) {
@@ -158,16 +146,16 @@ void DivideByPairs(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const i
 
   std::memset(digits, 0, sizeof(int32_t) * 2 * uPairs);
   ShiftLeftBits(digits + pad, v, nv, shift);
-  PackPairs(vLimbs, digits, vDigits / 2);
+  PackDigitPairs(vLimbs, digits, vDigits);
   std::memset(digits, 0, sizeof(int32_t) * 2 * uPairs);
   digits[pad + nu] = ShiftLeftBits(digits + pad, u, nu, shift);
-  PackPairs(uLimbs, digits, uPairs);
+  PackDigitPairs(uLimbs, digits, 2 * uPairs);
   uLimbs[uPairs] = 0;
 
   DivideNormalised<DigitPairs>(q != nullptr ? qLimbs : nullptr, uLimbs, uPairs, vLimbs, vDigits / 2);
-  if (q != nullptr) UnpackPairs(q, qLimbs, nu - nv + 1);
+  if (q != nullptr) UnpackDigitPairs(q, qLimbs, nu - nv + 1);
   if (r != nullptr) {
-    UnpackPairs(digits, uLimbs, vDigits);
+    UnpackDigitPairs(digits, uLimbs, vDigits);
     ShiftRightBits(r, digits + pad, nv, shift);
   }
 }

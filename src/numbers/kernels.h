@@ -32,6 +32,24 @@ constexpr std::array<uint32_t, 32> BuildLowBitMasks() {
 }
 inline constexpr std::array<uint32_t, 32> LowBitMask = BuildLowBitMasks();
 
+// Pairs of digits as 56-bit limbs, the low digit first: limbs[i] = d[2i] + d[2i+1] * B. Long
+// products and divisions run on limbs, with 128-bit products.
+constexpr int32_t kLimbBits = 2 * kDigitBits;
+constexpr int64_t kLimbMask = (int64_t{1} << kLimbBits) - 1;
+
+// limbs[0..(n+1)/2) := the n digits d[0..n) in pairs.
+inline void PackDigitPairs(int64_t* limbs, const int32_t* d, int32_t n) {
+  for (int32_t i = 0; i + 1 < n; i += 2) limbs[i / 2] = int64_t(d[i]) | (int64_t(d[i + 1]) << kDigitBits);
+  if (n % 2 == 1) limbs[n / 2] = d[n - 1];
+}
+
+// d[0..count) := the low `count` digits of the limbs.
+inline void UnpackDigitPairs(int32_t* d, const int64_t* limbs, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    d[i] = static_cast<int32_t>((limbs[i / 2] >> (i % 2 * kDigitBits)) & kDigitMask);
+  }
+}
+
 // True when [a, a + na) and [b, b + nb) share no element or are the same vector.
 inline bool SameOrDisjoint(const int32_t* a, int64_t na, const int32_t* b, int64_t nb) {
   return a == b || a + na <= b || b + nb <= a;
@@ -105,6 +123,7 @@ bool UsesKaratsuba(int32_t na, int32_t nb);
 // The two methods behind MulMagnitudes, with its contract.
 void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
 void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+int64_t KaratsubaScratchDigits(int32_t na, int32_t nb);
 
 // Digits rounded up to a whole number of 8-byte words, so scratch carved in such pieces keeps
 // its alignment.

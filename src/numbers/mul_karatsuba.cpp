@@ -8,84 +8,172 @@
 // three half-size products instead of four. Balance guarantees that the shorter operand has
 // more than k digits, so both high parts are non-empty, and that z1 < B^(na+nb-k).
 // z0 and z2 go straight into the low and high parts of r; z1 is then added at digit k.
+//
+// The recursion runs on pairs of digits, 56-bit limbs with 128-bit products: that halves the
+// length of every sum and quarters the number of products at the leaves, whose operands have
+// at most MulCutoff digits (MulCutoff / 2 limbs) as with single digits. The product is the same.
 #include <algorithm>
 #include <cstring>
 
 #include "numbers/kernels.h"
+#include "numbers/thresholds.h"
 
 namespace zandrel {
 
 namespace {
 
-// sum := x + y (x and y trimmed); sum needs max(nx, ny) + 1 digits. Returns the trimmed length.
-int32_t SumInto(int32_t* sum, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny) {
+using Limb = int64_t;
+constexpr int32_t kLimbCutoff = MulCutoff / 2;
+
+int32_t TrimmedLimbs(const Limb* a, int32_t n) {
+  while (n > 1 && a[n - 1] == 0) --n;
+  return n;
+}
+
+bool BalancedAboveCutoff(int32_t na, int32_t nb) {
+  return na > kLimbCutoff && nb > kLimbCutoff && na < 2 * nb && nb < 2 * na;
+}
+
+// r[0..na+nb) := a * b column by column. A column holds at most min(na, nb) products below
+// 2^112 and a carry below 2^72, far from 2^128 for any operands this code sees.
+void MulLimbsByColumns(Limb* r, const Limb* a, int32_t na, const Limb* b, int32_t nb) {
+  UInt128 carry = 0;
+  for (int32_t k = 0; k < na + nb - 1; ++k) {
+    const int32_t first = k < nb ? 0 : k - nb + 1;
+    const int32_t last = k < na ? k : na - 1;
+    UInt128 column = carry;
+    for (int32_t i = first; i <= last; ++i) column += UInt128(uint64_t(a[i])) * uint64_t(b[k - i]);
+    r[k] = static_cast<Limb>(static_cast<uint64_t>(column) & kLimbMask);
+    carry = column >> kLimbBits;
+  }
+  r[na + nb - 1] = static_cast<Limb>(carry);
+}
+
+// sum := x + y (trimmed); sum needs max(nx, ny) + 1 limbs. Returns the trimmed length.
+int32_t SumInto(Limb* sum, const Limb* x, int32_t nx, const Limb* y, int32_t ny) {
   if (nx < ny) {
     std::swap(x, y);
     std::swap(nx, ny);
   }
-  sum[nx] = AddMagnitudes(sum, x, nx, y, ny);
-  return TrimmedLength(sum, nx + 1);
+  int64_t carry = 0;
+  for (int32_t i = 0; i < nx; ++i) {
+    const int64_t t = x[i] + (i < ny ? y[i] : 0) + carry;
+    sum[i] = t & kLimbMask;
+    carry = t >> kLimbBits;
+  }
+  sum[nx] = carry;
+  return TrimmedLimbs(sum, nx + 1);
 }
 
 // z[0..nz) -= x[0..nx) + y[0..ny) in one pass, for nx, ny <= nz and a non-negative result.
-// The borrow is 0, 1 or 2: t stays above -2^29.
-void SubtractBoth(int32_t* z, int32_t nz, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny) {
+// The borrow is 0, 1 or 2: t stays above -2^57.
+void SubtractBoth(Limb* z, int32_t nz, const Limb* x, int32_t nx, const Limb* y, int32_t ny) {
   if (nx < ny) {
     std::swap(x, y);
     std::swap(nx, ny);
   }
-  int32_t borrow = 0;
+  int64_t borrow = 0;
   int32_t i = 0;
   for (; i < ny; ++i) {
-    const int32_t t = z[i] - x[i] - y[i] - borrow;
-    z[i] = t & kDigitMask;
-    borrow = -(t >> kDigitBits);
+    const int64_t t = z[i] - x[i] - y[i] - borrow;
+    z[i] = t & kLimbMask;
+    borrow = -(t >> kLimbBits);
   }
   for (; i < nx; ++i) {
-    const int32_t t = z[i] - x[i] - borrow;
-    z[i] = t & kDigitMask;
-    borrow = -(t >> kDigitBits);
+    const int64_t t = z[i] - x[i] - borrow;
+    z[i] = t & kLimbMask;
+    borrow = -(t >> kLimbBits);
   }
   for (; borrow != 0; ++i) {
     assert(i < nz);
-    const int32_t t = z[i] - borrow;
-    z[i] = t & kDigitMask;
-    borrow = -(t >> kDigitBits);
+    const int64_t t = z[i] - borrow;
+    z[i] = t & kLimbMask;
+    borrow = -(t >> kLimbBits);
   }
+}
+
+// r[k..n) += z[0..nz), the sum fitting n - k limbs.
+void AddAt(Limb* r, int32_t n, const Limb* z, int32_t nz) {
+  int64_t carry = 0;
+  int32_t i = 0;
+  for (; i < nz; ++i) {
+    const int64_t t = r[i] + z[i] + carry;
+    r[i] = t & kLimbMask;
+    carry = t >> kLimbBits;
+  }
+  for (; carry != 0; ++i) {
+    assert(i < n);
+    const int64_t t = r[i] + carry;
+    r[i] = t & kLimbMask;
+    carry = t >> kLimbBits;
+  }
+}
+
+void MulLimbs(Limb* r, const Limb* a, int32_t na, const Limb* b, int32_t nb, Limb* scratch);
+
+void KaratsubaLimbs(Limb* r, const Limb* a, int32_t na, const Limb* b, int32_t nb, Limb* scratch) {
+  const int32_t k = std::max(na / 2, nb / 2);
+  const Limb* a1 = a + k;
+  const Limb* b1 = b + k;
+  const int32_t na1 = na - k;
+  const int32_t nb1 = nb - k;
+  // Low parts lose their leading zeros, which can only shorten the work.
+  const int32_t na0 = TrimmedLimbs(a, k);
+  const int32_t nb0 = TrimmedLimbs(b, k);
+
+  Limb* z0 = r;
+  Limb* z2 = r + 2 * k;
+  MulLimbs(z0, a, na0, b, nb0, scratch);
+  std::fill(z0 + na0 + nb0, z2, 0);
+  MulLimbs(z2, a1, na1, b1, nb1, scratch);
+
+  Limb* s = scratch;
+  Limb* t = s + std::max(na0, na1) + 1;
+  Limb* z1 = t + std::max(nb0, nb1) + 1;
+  const int32_t ns = SumInto(s, a, na0, a1, na1);
+  const int32_t nt = SumInto(t, b, nb0, b1, nb1);
+  MulLimbs(z1, s, ns, t, nt, z1 + ns + nt);
+  SubtractBoth(z1, ns + nt, z0, na0 + nb0, z2, na1 + nb1);
+  AddAt(r + k, na + nb - k, z1, TrimmedLimbs(z1, ns + nt));
+}
+
+void MulLimbs(Limb* r, const Limb* a, int32_t na, const Limb* b, int32_t nb, Limb* scratch) {
+  if (BalancedAboveCutoff(na, nb)) {
+    KaratsubaLimbs(r, a, na, b, nb, scratch);
+  } else {
+    MulLimbsByColumns(r, a, na, b, nb);
+  }
+}
+
+// Scratch limbs of a multiplication of operands of at most m limbs: a Karatsuba level keeps two
+// sums of at most h = ceil(m/2) + 1 limbs and their product, and recurses on h limbs with the
+// rest; its outer products, on fewer limbs, reuse the same space. Non-decreasing in m.
+int64_t ScratchLimbs(int32_t m) {
+  if (m <= kLimbCutoff) return 0;
+  const int32_t half = (m + 1) / 2 + 1;
+  return 4 * int64_t{half} + ScratchLimbs(half);
 }
 
 }  // namespace
 
+int64_t KaratsubaScratchDigits(int32_t na, int32_t nb) {
+  const int32_t la = (na + 1) / 2;
+  const int32_t lb = (nb + 1) / 2;
+  return 2 * (2 * (int64_t{la} + lb) + ScratchLimbs(std::max(la, lb)));
+}
+
 void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
   assert(UsesKaratsuba(na, nb));
   assert(SameOrDisjoint(r, na + nb, a, na) && r != a && SameOrDisjoint(r, na + nb, b, nb) && r != b);
-  const int32_t k = std::max(na / 2, nb / 2);
-  const int32_t* a1 = a + k;
-  const int32_t* b1 = b + k;
-  const int32_t na1 = na - k;
-  const int32_t nb1 = nb - k;
-  // Low parts lose their leading zeros, which can only shorten the work.
-  const int32_t na0 = TrimmedLength(a, k);
-  const int32_t nb0 = TrimmedLength(b, k);
-
-  int32_t* z0 = r;
-  int32_t* z2 = r + 2 * k;
-  MulMagnitudes(z0, a, na0, b, nb0, scratch);
-  std::fill(z0 + na0 + nb0, z2, 0);
-  MulMagnitudes(z2, a1, na1, b1, nb1, scratch);
-
-  int32_t* s = scratch;
-  int32_t* t = s + EvenDigits(std::max(na0, na1) + 1);
-  int32_t* z1 = t + EvenDigits(std::max(nb0, nb1) + 1);
-  const int32_t ns = SumInto(s, a, na0, a1, na1);
-  const int32_t nt = SumInto(t, b, nb0, b1, nb1);
-  int32_t* rest = z1 + EvenDigits(ns + nt);
-  MulMagnitudes(z1, s, ns, t, nt, rest);
-
-  SubtractBoth(z1, ns + nt, z0, na0 + nb0, z2, na1 + nb1);
-  const int32_t nz1 = TrimmedLength(z1, ns + nt);
-  [[maybe_unused]] const int32_t carry = AddMagnitudes(r + k, r + k, na + nb - k, z1, nz1);
-  assert(carry == 0);
+  const int32_t la = (na + 1) / 2;
+  const int32_t lb = (nb + 1) / 2;
+  Limb* pairsOfA = reinterpret_cast<Limb*>(scratch);
+  Limb* pairsOfB = pairsOfA + la;
+  Limb* product = pairsOfB + lb;
+  PackDigitPairs(pairsOfA, a, na);
+  PackDigitPairs(pairsOfB, b, nb);
+  MulLimbs(product, pairsOfA, la, pairsOfB, lb, product + la + lb);
+  UnpackDigitPairs(r, product, na + nb);
 }
 
 }  // namespace zandrel
