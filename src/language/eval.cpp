@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "language/control.h"
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "language/symbols.h"
@@ -85,7 +86,7 @@ Value CharacterCode(TextInput& in) {
 // Names.
 
 Value VariableValue(TextInput& in) {
-  if (IsControlKeyword(CurrentToken)) ReportNotImplemented();  // control statements
+  if (IsControlKeyword(CurrentToken)) return RunControlStatement(in);
   const Token name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
@@ -145,7 +146,8 @@ Value Parenthesised(TextInput& in) {
 
 Value PreviousValue(TextInput& in) {
   NextToken(in);
-  if (Is('[') || CurrentToken.Is("F")) ReportNotImplemented();  // array results, reruns
+  if (CurrentToken.Is("F")) return RerunControlStatement(in);
+  if (Is('[')) ReportNotImplemented();  // array results
   return Value(CopyValue(*PreviousResult));
 }
 
@@ -174,8 +176,9 @@ Value Primary(TextInput& in) {
     case '?':
     case '@':
       return StatementValue(in);
-    case '%':
     case kRerunCode:
+      return RerunControlStatement(in);
+    case '%':
       ReportNotImplemented();
     default:
       ReportError(CurrentToken, 2);

@@ -35,6 +35,14 @@ void RecordRecentToken(const Token& token) {
 }
 
 // After a comment character: the rest of the line, its line end included, is skipped.
+// The next token of stored code. The end-of-code marker is never read past: a reader that
+// goes on after it keeps getting the marker.
+void ReadStoredToken(CodeNode*& cursor, Token& token) {
+  if (cursor->next != nullptr) cursor = cursor->next;
+  token = cursor->token;
+  InterruptionPoint = cursor->next;
+}
+
 void DiscardRestOfLine(TextInput& in) {
   in.DiscardLine();
   EmptyLineCount = 0;
@@ -110,12 +118,7 @@ char NextChar(TextInput& in) {
 
 void ReadToken(CodeNode*& cursor, Token& token, TextInput& in) {
   if (!ConsoleInput && CommandInterrupt) CheckInterrupt();
-  if (cursor != nullptr) {
-    cursor = cursor->next;
-    token = cursor->token;
-    InterruptionPoint = cursor->next;
-    return;
-  }
+  if (cursor != nullptr) return ReadStoredToken(cursor, token);
   token = Token{};
   char c = (Lookahead != 0 && !IsBlank(Lookahead)) ? Lookahead : SkipBlanks(in);
   if (!IsLetter(c)) {
@@ -134,12 +137,7 @@ void ReadToken(CodeNode*& cursor, Token& token, TextInput& in) {
 }
 
 void ReadRawToken(bool& endOfLine, CodeNode*& cursor, Token& token, TextInput& in) {
-  if (cursor != nullptr) {
-    cursor = cursor->next;
-    token = cursor->token;
-    InterruptionPoint = cursor->next;
-    return;
-  }
+  if (cursor != nullptr) return ReadStoredToken(cursor, token);
   char c;
   if (in.AtEndOfLine()) {
     in.ConsumeLineEnd();

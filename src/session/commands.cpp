@@ -12,6 +12,7 @@
 #include "numbers/ground_ring.h"
 #include "numbers/ground_ring_change.h"
 #include "numbers/local_number.h"
+#include "language/control.h"
 #include "language/symbols.h"
 #include "poly/value_display.h"
 #include "session/command_loop.h"
@@ -98,7 +99,11 @@ void ApplyToggle(const Toggle& toggle) {
 
 // The loop-control requests only mean something inside stored code.
 void LoopControlCommand(char letter) {
-  if (FromStoredCode()) return ReportNotImplemented();
+  if (FromStoredCode()) {
+    bool& request = letter == '>' ? BreakRequested : letter == ']' ? ContinueRequested : ReturnRequested;
+    request = true;
+    return;
+  }
   WriteText("Warning. &");
   WriteChar(letter);
   WriteMessage(" ignored.");

@@ -1,0 +1,568 @@
+#include "language/control.h"
+
+#include <string_view>
+#include <utility>
+
+#include "language/eval.h"
+#include "language/lexer.h"
+#include "language/statements.h"
+#include "language/symbols.h"
+#include "memory/pools.h"
+#include "numbers/ground_ring.h"
+#include "numbers/local_number.h"
+#include "poly/quoly_arith.h"
+#include "session/errors.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+bool BreakRequested = false;
+bool ContinueRequested = false;
+bool ReturnRequested = false;
+
+namespace {
+
+NodePool<FormNode, PoolKind::FormNode> formPool;
+NodePool<CondNode, PoolKind::CondExpr> condPool;
+
+// The control statement last typed at the console, for "<F".
+FormNode* lastConsoleStatement = nullptr;
+
+constexpr int kMaxEmptyLines = 10;
+constexpr int32_t kDigitLimit = int32_t{1} << 28;
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+bool AtCodeEnd() { return Is(kEndOfCode); }
+
+// "else or fi" is written 'e' as a closer.
+bool Closes(std::string_view closer, int depth) {
+  if (closer == "e") return CurrentToken.Is("fi") || (CurrentToken.Is("else") && depth == 1);
+  return CurrentToken.Is(closer);
+}
+
+bool Opens(std::string_view closer) {
+  if (closer == ")") return Is('(');
+  if (closer == "]") return Is('[');
+  if (closer == "od") return CurrentToken.Is("do");
+  if (closer == "fi" || closer == "e") return CurrentToken.Is("if");
+  return false;
+}
+
+CodeNode* EndOfCodeNode() {
+  CodeNode* node = TakeCodeNode();
+  node->token.SetChar(kEndOfCode);
+  return node;
+}
+
+// Reads the tokens of a statement or header up to its closer (not stored) and returns them as
+// a list ending with the end-of-code marker. A ";" outside any bracket ends it as well.
+CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) {
+  CodeNode head{};
+  CodeStore store{&head};
+  store.inForHeader = forHeader;
+  int depth = 1;
+  while (depth >= 1) {
+    if (!store.inLiteral) {
+      if (Is('{')) store.inComment = true;
+      if (Is('}')) store.inComment = false;
+    }
+    StoreToken(store, in);
+    if (store.inLiteral || store.inComment) continue;
+    if (Closes(closer, depth)) {
+      --depth;
+    } else if (Opens(closer)) {
+      ++depth;
+    } else if (Is(';')) {
+      break;
+    }
+  }
+  store.tail->next = EndOfCodeNode();
+  return head.next;
+}
+
+// A comment block before a statement: its characters up to "}", kept for the listing.
+CodeNode* ReadCommentBlock(TextInput& in) {
+  CodeNode head{};
+  CodeNode* tail = &head;
+  bool endOfLine = false;
+  for (;;) {
+    ReadRawToken(endOfLine, CodeCursor, CurrentToken, in);
+    if (endOfLine) {
+      WriteText("Warning. End of line encountered inside a comment.");
+      WriteLineEnd();
+    }
+    if (Is('}') || in.AtEnd()) break;
+    tail = tail->next = TakeCodeNode();
+    tail->token = CurrentToken;
+  }
+  NextToken(in);
+  return head.next;
+}
+
+FormNode* CompileForm(TextInput& in, std::string_view closer) {
+  FormNode* form = formPool.Take();
+  CondNode* cond = form->cond = condPool.Take();
+  CodeNode** comments = &form->comments;
+  while (Is('{')) {
+    *comments = ReadCommentBlock(in);
+    while (*comments != nullptr) comments = &(*comments)->next;
+  }
+  if (CurrentToken.Is("fi") || CurrentToken.Is("else") || CurrentToken.Is("od")) ReportError(CurrentToken, 319);
+  const bool isIf = CurrentToken.Is("if");
+  if (!isIf && !CurrentToken.Is("while") && !CurrentToken.Is("for")) {
+    cond->tokens = CompileTokens(in, closer, false);
+    return form;
+  }
+  cond->keyword = CurrentToken.First() == 'i' ? 'i' : CurrentToken.First() == 'w' ? 'w' : 'f';
+  cond->isLoop = !isIf;
+  NextToken(in);
+  cond->header = CompileTokens(in, isIf ? "then" : "do", cond->keyword == 'f');
+  NextToken(in);
+  cond->body = CompileStatementList(in, isIf ? "e" : "od");
+  if (CurrentToken.Is("else")) {
+    if (cond->isLoop) ReportError(CurrentToken, 214);
+    NextToken(in);
+    cond->elsePart = CompileStatementList(in, "fi");
+  }
+  NextToken(in);
+  return form;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading stored tokens.
+
+// Runs the code cursor along a stored list for a scope, putting back the reading position
+// that was there before.
+class StoredCodeScope {
+ public:
+  explicit StoredCodeScope(CodeNode* list)
+      : savedCursor_(CodeCursor), savedToken_(CurrentToken), savedLookahead_(Lookahead) {
+    CodeCursor = list;
+    CurrentToken = list->token;
+  }
+  ~StoredCodeScope() {
+    CodeCursor = savedCursor_;
+    CurrentToken = savedToken_;
+    Lookahead = savedLookahead_;
+  }
+  StoredCodeScope(const StoredCodeScope&) = delete;
+  StoredCodeScope& operator=(const StoredCodeScope&) = delete;
+
+ private:
+  CodeNode* savedCursor_;
+  Token savedToken_;
+  char savedLookahead_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Conditions.
+
+int32_t SignOf(const Number& n) {
+  if (WordMode) return (n.word > 0) - (n.word < 0);
+  const int32_t top = n.digits[n.count - 1];
+  return (top > 0) - (top < 0);
+}
+
+// The sign of a - b for two numbers or rational numbers.
+int32_t CompareNumbers(const Quoly& a, const Quoly& b) {
+  Value difference(CopyValue(a));
+  Value subtrahend(CopyValue(b));
+  QuolySub(*difference, *subtrahend);
+  return SignOf(difference->isNumber ? *difference->numerator.number : RationalNumerator(*difference));
+}
+
+bool ValuesEqual(const Quoly& a, const Quoly& b) {
+  if (a.isNumber != b.isNumber || a.isRational != b.isRational) return false;
+  if (a.isNumber) return NumEqual(*a.numerator.number, *b.numerator.number);
+  if (a.isRational) {
+    return NumEqual(RationalNumerator(a), RationalNumerator(b)) &&
+           NumEqual(RationalDenominator(a), RationalDenominator(b));
+  }
+  ReportNotImplemented();  // polynomials
+}
+
+bool IsNumeric(const Quoly& q) { return q.isNumber || q.isRational; }
+
+enum class Relation { None, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+Relation ReadRelation(TextInput& in) {
+  if (Is('=')) {
+    NextToken(in);
+    return Relation::Equal;
+  }
+  if (Is('<')) {
+    NextToken(in);
+    if (Is('>') || Is('=')) {
+      const Relation r = Is('>') ? Relation::NotEqual : Relation::LessEqual;
+      NextToken(in);
+      return r;
+    }
+    return Relation::Less;
+  }
+  if (Is('>')) {
+    NextToken(in);
+    if (!Is('=')) return Relation::Greater;
+    NextToken(in);
+    return Relation::GreaterEqual;
+  }
+  return Relation::None;
+}
+
+bool EvalCondition(TextInput& in);
+
+// relation -> expression [ relop expression ]
+bool EvalRelation(TextInput& in) {
+  Value left = EvalExpression(in);
+  const Relation relation = ReadRelation(in);
+  if (relation == Relation::None) {
+    if (!CurrentToken.Is("and") && !CurrentToken.Is("or") && !Is(']') && !AtCodeEnd()) {
+      ReportError(CurrentToken, 13);
+    }
+    Value one = IntegerValue(1);
+    return ValuesEqual(*left, *one);
+  }
+  Value right = EvalExpression(in);
+  if (relation == Relation::Equal) return ValuesEqual(*left, *right);
+  if (relation == Relation::NotEqual) return !ValuesEqual(*left, *right);
+  if (!IsNumeric(*left) || !IsNumeric(*right)) {
+    ReportError(CurrentToken, 123);
+    return false;
+  }
+  const int32_t sign = CompareNumbers(*left, *right);
+  switch (relation) {
+    case Relation::Less:
+      return sign < 0;
+    case Relation::LessEqual:
+      return sign <= 0;
+    case Relation::Greater:
+      return sign > 0;
+    default:
+      return sign >= 0;
+  }
+}
+
+// primary -> '[' condition ']' | 'not' primary | relation
+bool EvalConditionPrimary(TextInput& in) {
+  NestingGuard nesting;
+  if (CurrentToken.Is("not")) {
+    NextToken(in);
+    return !EvalConditionPrimary(in);
+  }
+  if (!Is('[')) return EvalRelation(in);
+  NextToken(in);
+  const bool value = EvalCondition(in);
+  if (Is(']')) {
+    NextToken(in);
+  } else {
+    ReportError(CurrentToken, 153);
+  }
+  return value;
+}
+
+// and-term -> primary { 'and' primary }; both sides are always evaluated
+bool EvalAndTerm(TextInput& in) {
+  bool value = EvalConditionPrimary(in);
+  while (CurrentToken.Is("and")) {
+    NextToken(in);
+    const bool right = EvalConditionPrimary(in);
+    value = value && right;
+  }
+  return value;
+}
+
+// condition -> and-term { 'or' and-term }
+bool EvalCondition(TextInput& in) {
+  bool value = EvalAndTerm(in);
+  while (CurrentToken.Is("or")) {
+    NextToken(in);
+    const bool right = EvalAndTerm(in);
+    value = value || right;
+  }
+  return value;
+}
+
+bool ConditionHolds(TextInput& in, CodeNode* header) {
+  StoredCodeScope scope(header);
+  const bool value = EvalCondition(in);
+  if (!Is(']') && !AtCodeEnd()) ReportError(CurrentToken, 104);
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ranges: the headers of "for", Sigma and Prod.
+
+struct Range {
+  Token variable;
+  int32_t start = 0;
+  int32_t end = 0;
+  int32_t step = 1;
+  int32_t sign = 1;  // a negative step counts upwards over negated bounds
+};
+
+// A one-digit integer from an expression evaluated with modular reduction off.
+int32_t SmallInteger(TextInput& in, int error) {
+  Value value = EvalUnreduced(in, EvalExpression);
+  int32_t v = 0;
+  const bool oneDigit = value->isNumber && NumToInt(*value->numerator.number, v) &&
+                        (WordMode || value->numerator.number->count == 1);
+  if (!oneDigit) ReportError(CurrentToken, error);
+  return v;
+}
+
+void SetVariable(const Token& name, int32_t v) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) {
+    CreateVariable(name, NewIntegerValue(v));
+  } else {
+    SetValueToInteger(*variable->value, v);
+  }
+}
+
+// header -> name ('=' | 'from') start (',' | 'to') end [ (',' | 'by') step ]
+Range ReadRange(TextInput& in) {
+  Range range;
+  if (Is(':')) NextToken(in);
+  if (!IsLowercaseName(CurrentToken)) ReportError(CurrentToken, 51);
+  range.variable = CurrentToken;
+  NextToken(in);
+  if (!Is('=') && !CurrentToken.Is("from")) ReportError(CurrentToken, 77);
+  NextToken(in);
+  range.start = SmallInteger(in, 50);
+  if (!Is(',') && !CurrentToken.Is(" to")) ReportError(CurrentToken, 49);
+  SetVariable(range.variable, range.start);
+  NextToken(in);
+  range.end = SmallInteger(in, 52);
+  if (Is(',') || CurrentToken.Is(" by")) {
+    NextToken(in);
+    range.step = SmallInteger(in, 53);
+    if (range.step == 0) ReportError(CurrentToken, 10);
+  }
+  if (range.step < 0) {
+    range.sign = -1;
+    range.start = -range.start;
+    range.end = -range.end;
+    range.step = -range.step;
+  }
+  return range;
+}
+
+Range ReadRangeFrom(TextInput& in, CodeNode* header) {
+  StoredCodeScope scope(header);
+  Range range = ReadRange(in);
+  if (!AtCodeEnd()) ReportError(CurrentToken, 190);
+  return range;
+}
+
+// Advances the counter and stores it in the loop variable; false when the range is done.
+bool NextInRange(Range& range, int64_t& counter) {
+  counter += range.step;
+  if (counter > range.end) return false;
+  if (counter >= kDigitLimit) ReportError(range.variable, 47);
+  SetVariable(range.variable, static_cast<int32_t>(counter * range.sign));
+  return true;
+}
+
+// Clears the requests a loop obeys; true when the loop must stop.
+bool LoopMustStop() {
+  if (ReturnRequested) return true;
+  ContinueRequested = false;
+  if (!BreakRequested) return false;
+  BreakRequested = false;
+  return true;
+}
+
+Value ExecuteFor(TextInput& in, const CondNode& cond) {
+  Value result;
+  Range range;
+  {
+    UnreducedScope unreduced;
+    range = ReadRangeFrom(in, cond.header);
+  }
+  for (int64_t counter = range.start; counter <= range.end;) {
+    result = ExecuteForms(in, cond.body);
+    if (LoopMustStop() || !NextInRange(range, counter)) break;
+  }
+  return result;
+}
+
+Value ExecuteWhile(TextInput& in, const CondNode& cond) {
+  Value result;
+  while (ConditionHolds(in, cond.header)) {
+    result = ExecuteForms(in, cond.body);
+    if (LoopMustStop()) break;
+  }
+  return result;
+}
+
+Value ExecutePlain(TextInput& in, CodeNode* tokens) {
+  StoredCodeScope scope(tokens);
+  if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
+  if (CurrentToken.Is("Integer") || CurrentToken.Is("Compile")) ReportNotImplemented();
+  Value result = ExecuteStatement(in);
+  if (!Is(';') && !Is('@') && !Is(':') && !AtCodeEnd()) ReportError(CurrentToken, 31);
+  return result;
+}
+
+Value ExecuteForm(TextInput& in, const FormNode& form) {
+  const CondNode& cond = *form.cond;
+  switch (cond.keyword) {
+    case 'i':
+      return ExecuteForms(in, ConditionHolds(in, cond.header) ? cond.body : cond.elsePart);
+    case 'w':
+      return ExecuteWhile(in, cond);
+    case 'f':
+      return ExecuteFor(in, cond);
+    default:
+      return ExecutePlain(in, cond.tokens);
+  }
+}
+
+void GiveForm(FormNode* form) {
+  CondNode* cond = form->cond;
+  GiveCodeChain(cond->header);
+  GiveCodeChain(cond->tokens);
+  GiveForms(cond->body);
+  GiveForms(cond->elsePart);
+  condPool.Give(cond);
+  GiveCodeChain(form->comments);
+  formPool.Give(form);
+}
+
+// Runs a stored console statement; the token after it (its terminator) is kept.
+Value RunStored(TextInput& in, FormNode* statement) {
+  const Token terminator = CurrentToken;
+  Value result = ExecuteForms(in, statement);
+  CurrentToken = terminator;
+  BreakRequested = ContinueRequested = ReturnRequested = false;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sigma and Prod.
+
+// The tokens between '<' and '>'.
+CodeNode* CompileRangeHeader(TextInput& in) {
+  if (!Is('<')) ReportError(CurrentToken, 144);
+  NextToken(in);
+  CodeNode* header = CompileTokens(in, ">", true);
+  if (!CurrentToken.Is(">")) ReportError(CurrentToken, Is(';') ? 81 : 78);
+  NextToken(in);
+  return header;
+}
+
+// An operation's body: '(' ... ')' or '[' ... ']', or a further '<' header with its body.
+struct RangeBody {
+  CodeNode* header = nullptr;
+  CodeNode* body = nullptr;
+  ~RangeBody() {
+    GiveCodeChain(header);
+    GiveCodeChain(body);
+  }
+};
+
+void CompileRangeBody(TextInput& in, RangeBody& parts) {
+  parts.header = CompileRangeHeader(in);
+  if (!Is('(') && !Is('[')) ReportError(CurrentToken, 145);
+  const std::string_view closer = Is('(') ? ")" : "]";
+  NextToken(in);
+  parts.body = CompileTokens(in, closer, false);
+  if (!CurrentToken.Is(closer)) ReportError(CurrentToken, 274);
+  NextToken(in);
+}
+
+// Adds (or multiplies) the body's value over the range into `total`. A body that begins
+// with '<' ranges over a further header inside.
+void Accumulate(TextInput& in, CodeNode* header, CodeNode* body, bool product, Quoly& total) {
+  Range range;
+  {
+    UnreducedScope unreduced;
+    range = ReadRangeFrom(in, header);
+  }
+  for (int64_t counter = range.start; counter <= range.end;) {
+    StoredCodeScope scope(body);
+    if (Is('<')) {
+      RangeBody inner;
+      CompileRangeBody(in, inner);
+      Accumulate(in, inner.header, inner.body, product, total);
+    } else {
+      Value term = EvalExpression(in);
+      if (product) {
+        QuolyMult(total, total, *term);
+      } else {
+        QuolyAdd(total, *term);
+      }
+    }
+    if (!NextInRange(range, counter)) break;
+  }
+}
+
+}  // namespace
+
+FormNode* CompileStatementList(TextInput& in, std::string_view closer) {
+  FormNode* first = nullptr;
+  FormNode** link = &first;
+  EmptyLineCount = 0;
+  for (;;) {
+    *link = CompileForm(in, closer);
+    link = &(*link)->next;
+    if (Is(';') && ConsoleInput) {
+      if (++EmptyLineCount >= kMaxEmptyLines) ReportError(CurrentToken, 132);
+    } else {
+      EmptyLineCount = 0;
+    }
+    if (Closes(closer, 1)) break;
+    if (!Is(';')) ReportError(CurrentToken, Is('{') ? 35 : 38);
+    if (!ConsoleInput && in.AtEnd()) break;
+    NextToken(in);
+    if (Closes(closer, 1)) break;
+  }
+  return first;
+}
+
+Value ExecuteForms(TextInput& in, FormNode* forms) {
+  Value result;
+  for (FormNode* form = forms; form != nullptr; form = form->next) {
+    result = ExecuteForm(in, *form);
+    if (ReturnRequested || BreakRequested || ContinueRequested) break;
+  }
+  return result != nullptr ? std::move(result) : IntegerValue(0);
+}
+
+void GiveForms(FormNode* forms) {
+  while (forms != nullptr) {
+    FormNode* next = forms->next;
+    GiveForm(forms);
+    forms = next;
+  }
+}
+
+Value RunControlStatement(TextInput& in) {
+  if (CodeCursor != nullptr) ReportError(CurrentToken, 225);
+  FormNode* statement = CompileForm(in, ";");
+  GiveForms(lastConsoleStatement);
+  lastConsoleStatement = statement;
+  return RunStored(in, statement);
+}
+
+Value RerunControlStatement(TextInput& in) {
+  if (CodeCursor != nullptr) ReportError(CurrentToken, 225);
+  if (lastConsoleStatement == nullptr) {
+    ReportError(CurrentToken, 222);
+    return IntegerValue(0);
+  }
+  NextToken(in);
+  return RunStored(in, lastConsoleStatement);
+}
+
+Value EvalSigmaProd(TextInput& in, bool product) {
+  NextToken(in);
+  RangeBody parts;
+  CompileRangeBody(in, parts);
+  const Token following = CurrentToken;
+  Value total = IntegerValue(product ? 1 : 0);
+  Accumulate(in, parts.header, parts.body, product, *total);
+  CurrentToken = following;
+  return total;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,49 @@
+// Control statements: stored as a tree of forms whose leaves are token lists, then executed by
+// re-reading the tokens with the ordinary statement and expression routines.
+#pragma once
+
+#include "language/token.h"
+#include "poly/quoly.h"
+#include "session/console.h"
+
+namespace zandrel {
+
+struct FormNode;
+
+// One statement: a plain statement (tokens), or "if", "while" or "for" with its header.
+struct CondNode {
+  CodeNode* header;      // the tokens between the keyword and "then" or "do"; nil when plain
+  bool isLoop;           // "while" and "for"
+  char keyword;          // 'i', 'w' or 'f'; 0 for a plain statement
+  FormNode* body;        // the "then" part or the loop body
+  FormNode* elsePart;    // the "else" part of an "if"
+  CodeNode* tokens;      // a plain statement's tokens
+};
+
+// One statement of a statement list.
+struct FormNode {
+  CondNode* cond;
+  CodeNode* comments;    // the comment blocks before the statement, as stored characters
+  FormNode* next;
+};
+
+// Requests set by "&>", "&]" and "&}" (and Return) inside stored code.
+extern bool BreakRequested;
+extern bool ContinueRequested;
+extern bool ReturnRequested;
+
+// Stores the control statement whose keyword is in CurrentToken, typed at the console or read
+// from a file, runs it at once and keeps it for "<F". Returns its value.
+Value RunControlStatement(TextInput& in);
+// "<F": runs the control statement last typed again.
+Value RerunControlStatement(TextInput& in);
+
+// The sum ("Sigma", product false) or product ("Prod") form: '<' header '>' '(' body ')'.
+Value EvalSigmaProd(TextInput& in, bool product);
+
+// Stores statements up to `closer` ("od", "fi", ".", or 'e' for "else" or "fi").
+FormNode* CompileStatementList(TextInput& in, std::string_view closer);
+Value ExecuteForms(TextInput& in, FormNode* forms);
+void GiveForms(FormNode* forms);
+
+}  // namespace zandrel
