@@ -16,6 +16,11 @@
 
 namespace zandrel {
 
+Token DefinitionName;
+int DefinitionDepth = 0;
+const FormNode* RunStartForm = nullptr;
+const CodeNode* LastStoredTokens = nullptr;
+
 bool BreakRequested = false;
 bool ContinueRequested = false;
 bool ReturnRequested = false;
@@ -77,6 +82,7 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) 
     }
   }
   store.tail->next = EndOfCodeNode();
+  LastStoredTokens = head.next;
   return head.next;
 }
 
@@ -503,10 +509,11 @@ FormNode* CompileStatementList(TextInput& in, std::string_view closer) {
   FormNode** link = &first;
   EmptyLineCount = 0;
   for (;;) {
-    *link = CompileForm(in, closer);
-    link = &(*link)->next;
+    FormNode* form = *link = CompileForm(in, closer);
+    link = &form->next;
     if (Is(';') && ConsoleInput) {
-      if (++EmptyLineCount >= kMaxEmptyLines) ReportError(CurrentToken, 132);
+      if (++EmptyLineCount == 1) RunStartForm = form;
+      if (EmptyLineCount >= kMaxEmptyLines) ReportError(CurrentToken, 132);
     } else {
       EmptyLineCount = 0;
     }
@@ -536,9 +543,36 @@ void GiveForms(FormNode* forms) {
   }
 }
 
+namespace {
+
+// Marks a definition as being stored for a scope, for the error messages that cancel it.
+class DefinitionScope {
+ public:
+  explicit DefinitionScope(std::string_view name) {
+    DefinitionName.Set(name);
+    ++DefinitionDepth;
+    RunStartForm = nullptr;
+    LastStoredTokens = nullptr;
+  }
+  ~DefinitionScope() {
+    if (DefinitionDepth > 0) --DefinitionDepth;
+    RunStartForm = nullptr;
+    LastStoredTokens = nullptr;
+  }
+  DefinitionScope(const DefinitionScope&) = delete;
+  DefinitionScope& operator=(const DefinitionScope&) = delete;
+};
+
+FormNode* CompileConsoleStatement(TextInput& in) {
+  DefinitionScope definition("<F");
+  return CompileForm(in, ";");
+}
+
+}  // namespace
+
 Value RunControlStatement(TextInput& in) {
   if (CodeCursor != nullptr) ReportError(CurrentToken, 225);
-  FormNode* statement = CompileForm(in, ";");
+  FormNode* statement = CompileConsoleStatement(in);
   GiveForms(lastConsoleStatement);
   lastConsoleStatement = statement;
   return RunStored(in, statement);

@@ -27,6 +27,14 @@ struct FormNode {
   FormNode* next;
 };
 
+// The definition being stored: its name ("<F" for a control statement typed at the console),
+// the nesting depth of definitions being read, the statement that began the current run of
+// console lines and the token list stored last.
+extern Token DefinitionName;
+extern int DefinitionDepth;
+extern const FormNode* RunStartForm;
+extern const CodeNode* LastStoredTokens;
+
 // Requests set by "&>", "&]" and "&}" (and Return) inside stored code.
 extern bool BreakRequested;
 extern bool ContinueRequested;

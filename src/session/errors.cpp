@@ -4,6 +4,7 @@
 #include <string>
 
 #include "language/lexer.h"
+#include "language/listing.h"
 #include "memory/pools.h"
 #include "numbers/ground_ring.h"
 #include "session/command_loop.h"
@@ -57,8 +58,9 @@ void WritePanicStop() {
   if (CommandLevel == 1) WriteLine("    You were already at the lowest level.");
 }
 
-// Where the error happened: the tokens read so far in the statement.
+// Where the error happened: the definition being stored, the tokens read so far.
 void WriteErrorContext(int n) {
+  WriteDefinitionContext(n);
   if (ConsoleInput && n > 0 && !RecentTokensEmpty()) {
     WriteLine("*** Error occurred at this point:");
     WriteRecentTokens();

@@ -1,0 +1,176 @@
+#include "language/listing.h"
+
+#include <string>
+
+#include "language/lexer.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+namespace {
+
+bool IsRelationalChar(char c) {
+  return c == '<' || c == '=' || c == '>' || c == kNotEqualCode || c == kLessEqualCode || c == kGreaterEqualCode;
+}
+
+// Writes a blank unless the line already ends with one.
+class SpacedWriter {
+ public:
+  bool EndsWithBlank() const { return blankWritten_; }
+  void Blank() {
+    if (!blankWritten_) Write(" ");
+  }
+  void Write(std::string_view text) {
+    if (text.empty()) return;
+    WriteText(text);
+    blankWritten_ = text.back() == ' ';
+  }
+
+ private:
+  bool blankWritten_ = false;
+};
+
+// A line end inside a listing: with the continuation mark when the text is to be typed back.
+void EndListingLine(bool console) {
+  if (console || UglyPrinting) {
+    WriteChar(' ');
+    WriteChar(CommentChar);
+  }
+  WriteLineEnd();
+}
+
+void Indent(int columns) { WriteText(std::string(columns, ' ')); }
+
+void ListForm(int indent, const FormNode& form, bool console);
+
+}  // namespace
+
+bool ListTokens(const CodeNode* tokens, bool inHeader) {
+  SpacedWriter out;
+  int bracketDepth = 0;
+  const Token* previous = nullptr;
+  bool assignOpen = false;   // the previous token was the ":" of ":="
+  bool afterAssign = false;  // the previous token ended a ":="
+  for (const CodeNode* node = tokens; node != nullptr && !node->token.IsChar(kEndOfCode); node = node->next) {
+    const Token& token = node->token;
+    const char c = token.First();
+    const bool outside = bracketDepth == 0;
+    if (token.length == 1 && c == '[') ++bracketDepth;
+    if (token.length == 1 && c == ']' && bracketDepth > 0) --bracketDepth;
+    const bool afterColon = previous != nullptr && previous->IsChar(':');
+    const bool relational = token.length == 1 && IsRelationalChar(c);
+    const bool nextRelational = node->next != nullptr && node->next->token.length == 1 &&
+                                IsRelationalChar(node->next->token.First());
+    const bool closesAssign = token.IsChar('=') && assignOpen;
+    assignOpen = token.IsChar(':') && node->next != nullptr && node->next->token.IsChar('=');
+    if (closesAssign) {
+      out.Write("= ");  // ":" "=" reads " := "
+    } else if (assignOpen) {
+      out.Blank();
+      out.Write(":");
+    } else if (outside && token.length == 1 && (c == '+' || c == '-')) {
+      const bool unary = afterColon || afterAssign;
+      if (!unary) out.Blank();
+      out.Write(token.View());
+      if (!unary) out.Blank();
+    } else if (outside && relational) {
+      // A two-character operator ("<>", "<=", ">=") is stored as two tokens: no blank inside it.
+      if (previous == nullptr || previous->length != 1 || !IsRelationalChar(previous->First())) out.Blank();
+      out.Write(token.View());
+      if (!nextRelational) out.Blank();
+    } else if (outside && token.IsChar(',')) {
+      out.Write(", ");
+    } else {
+      if (inHeader && (token.Is("and") || token.Is("or"))) out.Blank();
+      out.Write(token.View());
+    }
+    if (node->blankAfter) out.Blank();
+    previous = &token;
+    afterAssign = closesAssign;
+  }
+  return out.EndsWithBlank();
+}
+
+namespace {
+
+void ListComments(int indent, const CodeNode* comments, bool console) {
+  if (comments == nullptr) return;
+  WriteChar('{');
+  for (const CodeNode* node = comments; node != nullptr; node = node->next) WriteText(node->token.View());
+  if (console || UglyPrinting) {
+    WriteText("} ");
+    WriteChar(CommentChar);
+  } else {
+    WriteText(" }");
+  }
+  WriteLineEnd();
+  Indent(indent);
+}
+
+void ListControl(int indent, const CondNode& cond, bool console) {
+  WriteText(cond.keyword == 'i' ? "if " : cond.keyword == 'w' ? "while " : "for ");
+  const CodeNode* header = cond.header;
+  if (cond.keyword == 'f' && header != nullptr && header->token.IsChar(':')) header = header->next;
+  if (!ListTokens(header, true)) WriteChar(' ');
+  WriteText(cond.isLoop ? "do" : "then");
+  EndListingLine(console);
+  Indent(indent + 3);
+  ListForms(indent + 3, cond.body, console);
+  EndListingLine(console);
+  if (cond.elsePart != nullptr) {
+    Indent(indent);
+    WriteText("else");
+    EndListingLine(console);
+    Indent(indent + 3);
+    ListForms(indent + 3, cond.elsePart, console);
+    EndListingLine(console);
+  }
+  Indent(indent);
+  WriteText(cond.isLoop ? "od" : "fi");
+}
+
+void ListForm(int indent, const FormNode& form, bool console) {
+  ListComments(indent, form.comments, console);
+  if (form.cond->keyword == 0) {
+    ListTokens(form.cond->tokens, false);
+  } else {
+    ListControl(indent, *form.cond, console);
+  }
+}
+
+}  // namespace
+
+void ListForms(int indent, const FormNode* forms, bool console) {
+  for (const FormNode* form = forms; form != nullptr; form = form->next) {
+    ListForm(indent, *form, console);
+    if (form->next == nullptr) break;
+    WriteText("; ");
+    if (console || UglyPrinting) WriteChar(CommentChar);
+    WriteLineEnd();
+    Indent(indent);
+  }
+}
+
+void WriteDefinitionContext(int n) {
+  if (DefinitionDepth == 0) return;
+  if (n == 132 && RunStartForm != nullptr) {
+    WriteText("Here is the last line read:");
+    WriteLineEnd();
+    Indent(4);
+    ListForm(4, *RunStartForm, false);
+  } else if (n == 103 || n == 38 || n == 129) {
+    WriteText("Here is the last line successfully read:");
+    WriteLineEnd();
+    Indent(4);
+    ListTokens(LastStoredTokens, false);
+  } else {
+    return;
+  }
+  WriteLineEnd();
+  WriteText("*** Definition of ");
+  WriteText(DefinitionName.View());
+  WriteText(" cancelled.");
+  WriteLineEnd();
+}
+
+}  // namespace zandrel

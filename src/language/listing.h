@@ -1,0 +1,20 @@
+// Listing stored code: forms and token lists turned back into text that reads back to the
+// same stored code.
+#pragma once
+
+#include "language/control.h"
+
+namespace zandrel {
+
+// Writes a token list (up to its end-of-code marker) with the listing's spacing; true when
+// the text written ends with a blank.
+bool ListTokens(const CodeNode* tokens, bool inHeader);
+// Writes a statement list at the current column; `console` adds continuation marks at line ends.
+void ListForms(int indent, const FormNode* forms, bool console);
+
+// After an error while a control statement or definition was being stored: the statement that
+// began the run of console lines (error 132) or the last one stored (103, 38, 129), and the
+// cancellation of the definition.
+void WriteDefinitionContext(int n);
+
+}  // namespace zandrel
