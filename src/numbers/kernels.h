@@ -125,6 +125,11 @@ void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, i
 void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
 int64_t KaratsubaScratchDigits(int32_t na, int32_t nb);
 
+// r[0..na+nb) := a * b for limbs (pairs of digits), column by column with 128-bit sums; r overlaps
+// neither operand, and the shorter operand has fewer than 2^15 limbs so that a column cannot
+// overflow.
+void MulLimbsByColumns(int64_t* r, const int64_t* a, int32_t na, const int64_t* b, int32_t nb);
+
 // Digits rounded up to a whole number of 8-byte words, so scratch carved in such pieces keeps
 // its alignment.
 inline int64_t EvenDigits(int64_t digits) { return (digits + 1) & ~int64_t{1}; }

@@ -34,21 +34,6 @@ bool BalancedAboveCutoff(int32_t na, int32_t nb) {
   return na > kLimbCutoff && nb > kLimbCutoff && na < 2 * nb && nb < 2 * na;
 }
 
-// r[0..na+nb) := a * b column by column. A column holds at most min(na, nb) products below
-// 2^112 and a carry below 2^72, far from 2^128 for any operands this code sees.
-void MulLimbsByColumns(Limb* r, const Limb* a, int32_t na, const Limb* b, int32_t nb) {
-  UInt128 carry = 0;
-  for (int32_t k = 0; k < na + nb - 1; ++k) {
-    const int32_t first = k < nb ? 0 : k - nb + 1;
-    const int32_t last = k < na ? k : na - 1;
-    UInt128 column = carry;
-    for (int32_t i = first; i <= last; ++i) column += UInt128(uint64_t(a[i])) * uint64_t(b[k - i]);
-    r[k] = static_cast<Limb>(static_cast<uint64_t>(column) & kLimbMask);
-    carry = column >> kLimbBits;
-  }
-  r[na + nb - 1] = static_cast<Limb>(carry);
-}
-
 // sum := x + y (trimmed); sum needs max(nx, ny) + 1 limbs. Returns the trimmed length.
 int32_t SumInto(Limb* sum, const Limb* x, int32_t nx, const Limb* y, int32_t ny) {
   if (nx < ny) {

@@ -1,10 +1,12 @@
 // Schoolbook multiplication of magnitudes: r[0..na+nb) := a * b.
 //
-// Contract: as MulMagnitudes; `scratch` holds 2 * (na + nb) digits, used as na + nb unsigned
-// 64-bit column sums, and starts on an 8-byte boundary.
+// Contract: as MulMagnitudes; `scratch` holds 2 * (na + nb) + 4 digits and starts on an 8-byte
+// boundary.
 //
-// The rows x_i * y are added into the 64-bit columns without carrying, which lets the compiler
-// vectorise the inner loop. A product of two digits is below 2^56, so a column that starts below
+// A short operand (at most SchoolbookColumnsCutoff digits) and the other are packed into limbs,
+// pairs of digits, and multiplied column by column: a quarter of the products, each column sum
+// in a 128-bit register. Otherwise the rows x_i * y are added into 64-bit column sums without
+// carrying, which lets the compiler vectorise the inner loop. A product of two digits is below 2^56, so a column that starts below
 // 2^28 can take 256 products before it could pass 2^64; the columns are therefore brought back
 // to digits after every 256 rows, and once at the end.
 #include <algorithm>
@@ -39,22 +41,34 @@ void AddRow(uint64_t* __restrict columns, uint32_t x, const int32_t* __restrict 
   for (int32_t j = 0; j < ny; ++j) columns[j] += uint64_t(x) * uint32_t(y[j]);
 }
 
-// Column by column, for a short x: a column holds at most SchoolbookColumnsCutoff (16) products,
-// below 2^60, so it and the carry fit one 64-bit register and no column array is needed.
-void MulShortByColumns(int32_t* r, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny) {
-  uint64_t carry = 0;
-  for (int32_t k = 0; k < nx + ny - 1; ++k) {
-    const int32_t first = k < ny ? 0 : k - ny + 1;
-    const int32_t last = k < nx ? k : nx - 1;
-    uint64_t column = carry;
-    for (int32_t i = first; i <= last; ++i) column += uint64_t(uint32_t(x[i])) * uint32_t(y[k - i]);
-    r[k] = static_cast<int32_t>(column & kDigitMask);
-    carry = column >> kDigitBits;
-  }
-  r[nx + ny - 1] = static_cast<int32_t>(carry);
+// Short x: x and y as limbs (pairs of digits), multiplied column by column.
+void MulShortByColumns(int32_t* r, const int32_t* x, int32_t nx, const int32_t* y, int32_t ny, int32_t* scratch) {
+  int64_t* pairsOfX = reinterpret_cast<int64_t*>(scratch);
+  int64_t* pairsOfY = pairsOfX + (nx + 1) / 2;
+  int64_t* product = pairsOfY + (ny + 1) / 2;
+  PackDigitPairs(pairsOfX, x, nx);
+  PackDigitPairs(pairsOfY, y, ny);
+  MulLimbsByColumns(product, pairsOfX, (nx + 1) / 2, pairsOfY, (ny + 1) / 2);
+  UnpackDigitPairs(r, product, nx + ny);
 }
 
 }  // namespace
+
+// A column holds at most min(na, nb) < 2^15 products below 2^112 and a carry below 2^71, well
+// inside 128 bits.
+void MulLimbsByColumns(int64_t* r, const int64_t* a, int32_t na, const int64_t* b, int32_t nb) {
+  assert(std::min(na, nb) < (1 << 15));
+  UInt128 carry = 0;
+  for (int32_t k = 0; k < na + nb - 1; ++k) {
+    const int32_t first = k < nb ? 0 : k - nb + 1;
+    const int32_t last = k < na ? k : na - 1;
+    UInt128 column = carry;
+    for (int32_t i = first; i <= last; ++i) column += UInt128(uint64_t(a[i])) * uint64_t(b[k - i]);
+    r[k] = static_cast<int64_t>(static_cast<uint64_t>(column) & kLimbMask);
+    carry = column >> kLimbBits;
+  }
+  r[na + nb - 1] = static_cast<int64_t>(carry);
+}
 
 void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
   assert(SameOrDisjoint(r, na + nb, a, na) && r != a && SameOrDisjoint(r, na + nb, b, nb) && r != b);
@@ -65,7 +79,7 @@ void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, i
   const int32_t nx = std::min(na, nb);
   const int32_t ny = std::max(na, nb);
   if (nx <= SchoolbookColumnsCutoff) {
-    MulShortByColumns(r, x, nx, y, ny);
+    MulShortByColumns(r, x, nx, y, ny, scratch);
     return;
   }
   const int32_t end = nx + ny;

@@ -9,8 +9,9 @@ namespace zandrel {
 // twice as many as the other); schoolbook otherwise.
 constexpr int32_t MulCutoff = 16;
 
-// Schoolbook products whose shorter operand has at most this many digits sum each column in a
-// register; longer ones add rows into an array of column sums, which vectorises.
+// Schoolbook products whose shorter operand has at most this many digits run on pairs of digits
+// and sum each column in a register; longer ones add rows of digit products into an array of
+// column sums, which vectorises.
 constexpr int32_t SchoolbookColumnsCutoff = 16;
 
 // Square roots of at least this many digits start Newton's iteration from the recursively
