@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "language/eval.h"
+#include "language/integer_eval.h"
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "language/symbols.h"
@@ -216,8 +217,36 @@ Relation ReadRelation(TextInput& in) {
 
 bool EvalCondition(TextInput& in);
 
+// The relation in integer mode: machine integers compared.
+bool EvalIntegerRelation(TextInput& in) {
+  const int32_t left = EvalIntegerExpression(in);
+  const Relation relation = ReadRelation(in);
+  if (relation == Relation::None) {
+    if (!CurrentToken.Is("and") && !CurrentToken.Is("or") && !Is(']') && !AtCodeEnd()) {
+      ReportError(CurrentToken, 13);
+    }
+    return left == 1;
+  }
+  const int32_t right = EvalIntegerExpression(in);
+  switch (relation) {
+    case Relation::Equal:
+      return left == right;
+    case Relation::NotEqual:
+      return left != right;
+    case Relation::Less:
+      return left < right;
+    case Relation::LessEqual:
+      return left <= right;
+    case Relation::Greater:
+      return left > right;
+    default:
+      return left >= right;
+  }
+}
+
 // relation -> expression [ relop expression ]
 bool EvalRelation(TextInput& in) {
+  if (IntegerMode) return EvalIntegerRelation(in);
   Value left = EvalExpression(in);
   const Relation relation = ReadRelation(in);
   if (relation == Relation::None) {
@@ -307,6 +336,11 @@ struct Range {
 
 // A one-digit integer from an expression evaluated with modular reduction off.
 int32_t SmallInteger(TextInput& in, int error) {
+  if (IntegerMode) {
+    const int32_t v = EvalIntegerExpression(in);
+    if (v >= kDigitLimit || v <= -kDigitLimit) ReportError(CurrentToken, error);
+    return v;
+  }
   Value value = EvalUnreduced(in, EvalExpression);
   int32_t v = 0;
   const bool oneDigit = value->isNumber && NumToInt(*value->numerator.number, v) &&
@@ -400,11 +434,25 @@ Value ExecuteWhile(TextInput& in, const CondNode& cond) {
   return result;
 }
 
+// Statements that integer mode leaves to the ordinary evaluators.
+bool RunsOutsideIntegerMode() {
+  return Is('!') || Is('[') || Is(kDiagCode) || CurrentToken.Is("Adjoint") || CurrentToken.Is("Altmult") ||
+         CurrentToken.Is("Altpower") || CurrentToken.Is("MPowermod") || CurrentToken.Is("Trans");
+}
+
 Value ExecutePlain(TextInput& in, CodeNode* tokens) {
   StoredCodeScope scope(tokens);
   if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
-  if (CurrentToken.Is("Integer") || CurrentToken.Is("Compile")) ReportNotImplemented();
-  Value result = ExecuteStatement(in);
+  if (CurrentToken.Is("Compile")) ReportNotImplemented();  // compiled functions
+  Value result;
+  if (CurrentToken.Is("Integer")) {
+    IntegerMode = true;
+    NextToken(in);
+  } else if (IntegerMode && !RunsOutsideIntegerMode()) {
+    result = ExecuteIntegerStatement(in);
+  } else {
+    result = ExecuteStatement(in);
+  }
   if (!Is(';') && !Is('@') && !Is(':') && !AtCodeEnd()) ReportError(CurrentToken, 31);
   return result;
 }
@@ -439,6 +487,7 @@ Value RunStored(TextInput& in, FormNode* statement) {
   const Token terminator = CurrentToken;
   Value result = ExecuteForms(in, statement);
   CurrentToken = terminator;
+  IntegerMode = false;
   BreakRequested = ContinueRequested = ReturnRequested = false;
   return result;
 }

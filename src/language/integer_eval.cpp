@@ -1,0 +1,303 @@
+#include "language/integer_eval.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "language/eval.h"
+#include "language/lexer.h"
+#include "language/statements.h"
+#include "language/symbols.h"
+#include "numbers/decimal_io.h"
+#include "numbers/ground_ring.h"
+#include "numbers/ground_ring_change.h"
+#include "numbers/kernels.h"
+#include "numbers/local_number.h"
+#include "numbers/modular_word.h"
+#include "session/errors.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+bool IntegerMode = false;
+
+namespace {
+
+constexpr int kOverflowError = 25;
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+// A 64-bit intermediate as a machine integer; beyond 32 bits it is an error.
+int32_t Checked(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+    ReportError(CurrentToken, kOverflowError);
+    return 0;
+  }
+  return static_cast<int32_t>(v);
+}
+
+int32_t Residue(int64_t v) {
+  const int64_t r = v % Modulus;
+  return static_cast<int32_t>(r < 0 ? r + Modulus : r);
+}
+
+// The machine integer a number holds: its word in word mode, else its exact value.
+int32_t IntegerOfNumber(const Number& n) {
+  int32_t v = 0;
+  if (!NumToInt(n, v)) ReportError(CurrentToken, kOverflowError);
+  return v;
+}
+
+int32_t IntegerOfValue(const Quoly& q) {
+  if (!q.isNumber) {
+    ReportError(CurrentToken, 227);
+    return 0;
+  }
+  return IntegerOfNumber(*q.numerator.number);
+}
+
+// The ring operations on machine integers: reduced in a modular ring, exclusive or in a field.
+int32_t Add(int32_t a, int32_t b) {
+  if (FiniteField) return a ^ b;
+  if (ModularRing) return Residue(int64_t{a} + b);
+  return Checked(int64_t{a} + b);
+}
+
+int32_t Subtract(int32_t a, int32_t b) {
+  if (FiniteField) return a ^ b;
+  if (ModularRing) return Residue(int64_t{a} - b);
+  return Checked(int64_t{a} - b);
+}
+
+int32_t Multiply(int32_t a, int32_t b) {
+  if (FiniteField) return ModMul(a, b);
+  if (ModularRing) return Residue(int64_t{Residue(a)} * Residue(b));
+  return Checked(int64_t{a} * b);
+}
+
+int32_t Negate(int32_t a) {
+  if (FiniteField) return a;
+  if (ModularRing) return Residue(-int64_t{a});
+  return Checked(-int64_t{a});
+}
+
+int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
+  if (b == 0) {
+    ReportError(divisor, 22);
+    return 0;
+  }
+  if (op == '/' && ModularRing) return Multiply(a, CheckedInverse(Residue(b)));
+  if (op != '|') return Checked(int64_t{a} / b);
+  int64_t r = int64_t{a} % b;
+  if (NonNegativeMod && r < 0) r += std::abs(int64_t{b});
+  return static_cast<int32_t>(r);
+}
+
+int32_t Power(int32_t base, int32_t exponent) {
+  if (exponent < 0) {
+    if (!ModularRing) ReportError(CurrentToken, kOverflowError);
+    base = CheckedInverse(Residue(base));
+    exponent = -exponent;
+  }
+  int32_t result = 1;
+  for (; exponent > 0; --exponent) result = Multiply(result, base);
+  return result;
+}
+
+int32_t Factorial(int32_t n) {
+  int32_t result = 1;
+  for (int32_t k = 2; k <= n; ++k) result = Multiply(result, k);
+  return result;
+}
+
+int32_t IntegerFactor(TextInput& in);
+int32_t IntegerPower(TextInput& in);
+
+int32_t ApplyIntegerPostfix(TextInput& in, int32_t value) {
+  for (;;) {
+    if (Is('^')) {
+      NextToken(in);
+      value = Power(value, IntegerPower(in));
+    } else if (Is('!')) {
+      NextToken(in);
+      value = Factorial(value);
+    } else {
+      return value;
+    }
+  }
+}
+
+int32_t VariableInteger(const Token& name) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable != nullptr) return IntegerOfValue(*variable->value);
+  if (Is(':')) {
+    CreateVariable(name, NewIntegerValue(0));
+  } else {
+    ReportError(name, 19);
+  }
+  return 0;
+}
+
+// GCD '(' a ',' b ')': the gcd of |a| and |b|; the gcd with 0 is the other's absolute value.
+int32_t IntegerGcd(TextInput& in) {
+  NextToken(in);
+  if (!Is('(')) ReportError(CurrentToken, 177);
+  NextToken(in);
+  const int64_t a = std::abs(int64_t{EvalIntegerExpression(in)});
+  if (!Is(',')) ReportError(CurrentToken, 202);
+  NextToken(in);
+  const int64_t b = std::abs(int64_t{EvalIntegerExpression(in)});
+  if (Is(')')) {
+    NextToken(in);
+  } else {
+    ReportError(CurrentToken, 1);
+  }
+  if (a == 0 || b == 0) return Checked(a + b);
+  return Checked(WordGcd(static_cast<int32_t>(std::min<int64_t>(a, std::numeric_limits<int32_t>::max())),
+                         static_cast<int32_t>(std::min<int64_t>(b, std::numeric_limits<int32_t>::max()))));
+}
+
+// A factor evaluated by the ordinary evaluator, whose value must be a number.
+int32_t ValueFactor(TextInput& in) {
+  Value value = EvalFactor(in);
+  return IntegerOfValue(*value);
+}
+
+int32_t IntegerPrimary(TextInput& in) {
+  NestingGuard nesting;
+  const char c = CurrentToken.First();
+  if (IsDigit(c)) {
+    LocalNumber n;
+    ReadConstant(in, n);
+    return IntegerOfNumber(n);
+  }
+  if (IsLowercaseName(CurrentToken)) {
+    const Token name = CurrentToken;
+    NextToken(in);
+    if (Is('[')) ReportNotImplemented();  // array elements
+    return VariableInteger(name);
+  }
+  if (CurrentToken.Is("GCD")) return IntegerGcd(in);
+  if (IsUppercaseName(CurrentToken)) return ValueFactor(in);
+  if (CurrentToken.length == 1) {
+    switch (c) {
+      case '(': {
+        NextToken(in);
+        const int32_t value = EvalIntegerExpression(in);
+        if (Is(')')) {
+          NextToken(in);
+        } else {
+          ReportError(CurrentToken, 1);
+        }
+        return value;
+      }
+      case '-':
+        NextToken(in);
+        return Negate(IntegerFactor(in));
+      case '_': {
+        NextToken(in);
+        UnreducedScope unreduced;
+        return IntegerFactor(in);
+      }
+      case '|': {
+        NextToken(in);
+        const int32_t value = IntegerFactor(in);
+        if (Is('|')) {
+          NextToken(in);
+        } else {
+          ReportError(CurrentToken, 63);
+        }
+        return ModularRing ? value : Checked(std::abs(int64_t{value}));
+      }
+      case '<':
+      case '!':
+      case '&':
+      case '?':
+      case '@':
+      case '%':
+        return ValueFactor(in);
+      default:
+        break;
+    }
+  }
+  ReportError(CurrentToken, 226);
+  NextToken(in);
+  return 0;
+}
+
+int32_t IntegerFactor(TextInput& in) { return ApplyIntegerPostfix(in, IntegerPrimary(in)); }
+
+int32_t IntegerPower(TextInput& in) { return IntegerFactor(in); }
+
+bool IsIntegerTermOperator() { return Is('*') || Is('/') || Is('\\') || Is('|'); }
+
+// term -> factor { ('*' | '/' | '\' | '|') factor }; no implicit products
+int32_t ContinueIntegerTerm(TextInput& in, int32_t left) {
+  while (IsIntegerTermOperator()) {
+    const char op = CurrentToken.First();
+    NextToken(in);
+    if (Is('/')) ReportError(CurrentToken, 341);
+    const Token divisor = CurrentToken;
+    const int32_t right = IntegerFactor(in);
+    left = op == '*' ? Multiply(left, right) : Divide(op, left, right, divisor);
+  }
+  return left;
+}
+
+int32_t ContinueIntegerExpression(TextInput& in, int32_t left) {
+  while (Is('+') || Is('-')) {
+    const bool subtract = Is('-');
+    NextToken(in);
+    const int32_t right = ContinueIntegerTerm(in, IntegerFactor(in));
+    left = subtract ? Subtract(left, right) : Add(left, right);
+  }
+  return left;
+}
+
+// Stores an integer into a variable's number, creating the variable when needed.
+void StoreInteger(const Token& name, int32_t v) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) {
+    CreateVariable(name, NewIntegerValue(v));
+  } else {
+    SetValueToInteger(*variable->value, v);
+  }
+}
+
+// ':+' or ':-' with an optional amount, added without reduction or check of the range.
+void IncrementInteger(TextInput& in, const Token& name) {
+  const bool decrement = Is('-');
+  NextToken(in);
+  int32_t amount = 1;
+  if (Is('(') || IsDigit(CurrentToken.First()) || IsLowercaseName(CurrentToken)) amount = IntegerFactor(in);
+  const int32_t current = VariableInteger(name);
+  StoreInteger(name, Checked(int64_t{current} + (decrement ? -int64_t{amount} : amount)));
+}
+
+}  // namespace
+
+int32_t EvalIntegerExpression(TextInput& in) {
+  return ContinueIntegerExpression(in, ContinueIntegerTerm(in, IntegerFactor(in)));
+}
+
+Value ExecuteIntegerStatement(TextInput& in) {
+  if (!IsLowercaseName(CurrentToken)) return IntegerValue(EvalIntegerExpression(in));
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  if (!Is(':')) {
+    const int32_t first = ApplyIntegerPostfix(in, VariableInteger(name));
+    return IntegerValue(ContinueIntegerExpression(in, ContinueIntegerTerm(in, first)));
+  }
+  NextToken(in);
+  if (Is('=')) {
+    NextToken(in);
+    StoreInteger(name, EvalIntegerExpression(in));
+  } else if (Is('+') || Is('-')) {
+    IncrementInteger(in, name);
+  } else {
+    ReportError(CurrentToken, 317);
+  }
+  return IntegerValue(0);
+}
+
+}  // namespace zandrel
