@@ -9,6 +9,7 @@
 
 #include "session/console.h"
 #include "language/lexer.h"
+#include "language/symbols.h"
 #include "session/errors.h"
 #include "session/settings.h"
 #include "session/startup.h"
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.assign(reinterpret_cast<const char*>(data), size);
   text += '\n';  // the memory stream needs at least one byte
   zandrel::TextInput::SetConsoleSource(fmemopen(text.data(), text.size(), "rb"));
+  // Every input starts without the variables of the inputs before it, whose values could have
+  // grown without bound over many runs.
+  for (zandrel::ScalarVariable* variable : zandrel::AllVariables()) zandrel::CancelVariable(variable->name);
   // A session that ended inside a nested level leaves its reading state behind.
   zandrel::CommandInterrupt = true;
   zandrel::ConsoleInput = true;
