@@ -262,8 +262,17 @@ NestingGuard::~NestingGuard() {
   if (nestingDepth > 0) --nestingDepth;
 }
 
-UnreducedScope::UnreducedScope() : saved_(ModularRing) { ModularRing = false; }
-UnreducedScope::~UnreducedScope() { ModularRing = saved_; }
+int UnreducedNesting = 0;
+
+UnreducedScope::UnreducedScope() : saved_(ModularRing) {
+  if (saved_) ++UnreducedNesting;
+  ModularRing = false;
+}
+
+UnreducedScope::~UnreducedScope() {
+  if (saved_) --UnreducedNesting;
+  ModularRing = saved_;
+}
 
 bool IsLowercaseName(const Token& token) {
   const char c = token.First();

@@ -50,6 +50,9 @@ class NestingGuard {
   NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
+// How many "_" evaluations have switched modular reduction off.
+extern int UnreducedNesting;
+
 // Switches modular reduction off for a scope (the "_" prefix); restored however it is left.
 class UnreducedScope {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "language/eval.h"
 #include "language/lexer.h"
 #include "language/listing.h"
 #include "memory/pools.h"
@@ -181,6 +182,7 @@ void ReportError(const Token& token, int n) {
   if (n > 0 && ExtraLine) WriteLineEnd();
   const SuspendedState suspended;
   ConsoleInput = true;
+  if (UnreducedNesting > 0) ModularRing = true;  // the nested level computes in the user's ring
   if (n == 0 || (n > 0 && !push)) AbandonToTopLevel();
   RunNestedLevel(n, suspended);
 }
