@@ -539,6 +539,11 @@ void Accumulate(TextInput& in, CodeNode* header, CodeNode* body, bool product, Q
       RangeBody inner;
       CompileRangeBody(in, inner);
       Accumulate(in, inner.header, inner.body, product, total);
+    } else if (IntegerMode) {
+      const int32_t term = EvalIntegerExpression(in);
+      int32_t sum = 0;
+      NumToInt(*total.numerator.number, sum);
+      SetValueToInteger(total, product ? IntegerMultiply(sum, term) : IntegerAdd(sum, term));
     } else {
       Value term = EvalExpression(in);
       if (product) {

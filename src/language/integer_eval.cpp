@@ -56,22 +56,26 @@ int32_t IntegerOfValue(const Quoly& q) {
 }
 
 // The ring operations on machine integers: reduced in a modular ring, exclusive or in a field.
-int32_t Add(int32_t a, int32_t b) {
+}  // namespace
+
+int32_t IntegerAdd(int32_t a, int32_t b) {
   if (FiniteField) return a ^ b;
   if (ModularRing) return Residue(int64_t{a} + b);
   return Checked(int64_t{a} + b);
 }
 
+int32_t IntegerMultiply(int32_t a, int32_t b) {
+  if (FiniteField) return ModMul(a, b);
+  if (ModularRing) return Residue(int64_t{Residue(a)} * Residue(b));
+  return Checked(int64_t{a} * b);
+}
+
+namespace {
+
 int32_t Subtract(int32_t a, int32_t b) {
   if (FiniteField) return a ^ b;
   if (ModularRing) return Residue(int64_t{a} - b);
   return Checked(int64_t{a} - b);
-}
-
-int32_t Multiply(int32_t a, int32_t b) {
-  if (FiniteField) return ModMul(a, b);
-  if (ModularRing) return Residue(int64_t{Residue(a)} * Residue(b));
-  return Checked(int64_t{a} * b);
 }
 
 int32_t Negate(int32_t a) {
@@ -85,7 +89,7 @@ int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
     ReportError(divisor, 22);
     return 0;
   }
-  if (op == '/' && ModularRing) return Multiply(a, CheckedInverse(Residue(b)));
+  if (op == '/' && ModularRing) return IntegerMultiply(a, CheckedInverse(Residue(b)));
   if (op != '|') return Checked(int64_t{a} / b);
   int64_t r = int64_t{a} % b;
   if (NonNegativeMod && r < 0) r += std::abs(int64_t{b});
@@ -99,13 +103,19 @@ int32_t Power(int32_t base, int32_t exponent) {
     exponent = -exponent;
   }
   int32_t result = 1;
-  for (; exponent > 0; --exponent) result = Multiply(result, base);
+  for (; exponent > 0; exponent >>= 1) {
+    if (exponent & 1) result = IntegerMultiply(result, base);
+    if (exponent > 1) base = IntegerMultiply(base, base);
+  }
   return result;
 }
 
+// Without a modulus the product overflows from 13! on; modulo m it is 0 from m! on.
 int32_t Factorial(int32_t n) {
+  if (FiniteField) ReportError(CurrentToken, 350);
+  if (ModularRing && n >= Modulus) return 0;
   int32_t result = 1;
-  for (int32_t k = 2; k <= n; ++k) result = Multiply(result, k);
+  for (int32_t k = 2; k <= n; ++k) result = IntegerMultiply(result, k);
   return result;
 }
 
@@ -238,7 +248,7 @@ int32_t ContinueIntegerTerm(TextInput& in, int32_t left) {
     if (Is('/')) ReportError(CurrentToken, 341);
     const Token divisor = CurrentToken;
     const int32_t right = IntegerFactor(in);
-    left = op == '*' ? Multiply(left, right) : Divide(op, left, right, divisor);
+    left = op == '*' ? IntegerMultiply(left, right) : Divide(op, left, right, divisor);
   }
   return left;
 }
@@ -248,7 +258,7 @@ int32_t ContinueIntegerExpression(TextInput& in, int32_t left) {
     const bool subtract = Is('-');
     NextToken(in);
     const int32_t right = ContinueIntegerTerm(in, IntegerFactor(in));
-    left = subtract ? Subtract(left, right) : Add(left, right);
+    left = subtract ? Subtract(left, right) : IntegerAdd(left, right);
   }
   return left;
 }

@@ -13,6 +13,11 @@ namespace zandrel {
 // On while stored code runs after "Integer"; cleared when the control statement ends.
 extern bool IntegerMode;
 
+// Sum and product of machine integers in the ground ring: reduced in a modular ring,
+// exclusive or in a field, checked against overflow otherwise.
+int32_t IntegerAdd(int32_t a, int32_t b);
+int32_t IntegerMultiply(int32_t a, int32_t b);
+
 // expression -> term { ('+' | '-') term }, on machine integers.
 int32_t EvalIntegerExpression(TextInput& in);
 // statement -> term ( ':=' expression | ':+' [factor] | ':-' [factor] | { ('+'|'-') term } )
