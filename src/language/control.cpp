@@ -573,7 +573,10 @@ FormNode* CompileStatementList(TextInput& in, std::string_view closer) {
     }
     if (Closes(closer, 1)) break;
     if (!Is(';')) ReportError(CurrentToken, Is('{') ? 35 : 38);
-    if (!ConsoleInput && in.AtEnd()) break;
+    if (!ConsoleInput && in.AtEnd()) {
+      ReportError(CurrentToken, 103);  // the file ended inside the construct
+      break;
+    }
     NextToken(in);
     if (Closes(closer, 1)) break;
   }
