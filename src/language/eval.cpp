@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "language/builtins.h"
 #include "language/control.h"
 #include "language/lexer.h"
 #include "language/statements.h"
@@ -155,7 +156,8 @@ Value Primary(TextInput& in) {
   const char c = CurrentToken.First();
   if (IsDigit(c) || Is('.')) return Constant(in);
   if (IsLowercaseName(CurrentToken)) return VariableValue(in);
-  if (CurrentToken.length != 1) ReportNotImplemented();  // built-ins and functions
+  if (IsUppercaseName(CurrentToken)) return EvalUppercaseName(in);
+  if (CurrentToken.length != 1) ReportNotImplemented();  // forms still missing
   switch (c) {
     case '\'':
       return CharacterCode(in);

@@ -1,5 +1,6 @@
 #include "session/startup.h"
 
+#include "language/builtins.h"
 #include "language/lexer.h"
 #include "memory/pools.h"
 #include "language/symbols.h"
@@ -37,6 +38,7 @@ void WriteBanner() {
 
 void InitialiseSubsystems() {
   ReadStartupData();
+  ReadBuiltinNames();
   SeedDigitPool(kDigitPoolSeed);
   SystemDataSize += 1800;  // the recent-token ring
   InitNumberConstants();

@@ -1,0 +1,134 @@
+#include "language/builtin_args.h"
+
+#include "language/eval.h"
+#include "language/lexer.h"
+#include "language/symbols.h"
+#include "session/errors.h"
+
+namespace zandrel {
+
+namespace {
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+bool IsPostfixOperator(const Token& token) {
+  return token.IsChar('^') || token.IsChar('!') || token.IsChar('#') || token.IsChar('"');
+}
+
+// '^' name, with CurrentToken after the '^'. Elements of arrays and of numbered arrays are
+// references too, once arrays exist.
+Argument ReferenceArgument(TextInput& in) {
+  if (Is('<')) {
+    ReportError(CurrentToken, 243);
+    return Argument(IntegerValue(0));
+  }
+  if (Is('%')) {
+    NextToken(in);
+    if (!Is('[')) {
+      ReportError(CurrentToken, 217);
+      return Argument(IntegerValue(0));
+    }
+    ReportNotImplemented();  // numbered arrays
+  }
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  if (!IsLowercaseName(name) || LookupVariable(name) == nullptr) {
+    ReportError(name, 19);
+    return Argument(IntegerValue(0));
+  }
+  return Argument(name);
+}
+
+}  // namespace
+
+void ExpectToken(TextInput& in, char c, int error) {
+  if (Is(c)) {
+    NextToken(in);
+  } else {
+    ReportError(CurrentToken, error);
+  }
+}
+
+Value ExpressionArgument(TextInput& in) {
+  if (Is('^')) {
+    ReportError(CurrentToken, 313);
+    NextToken(in);
+  }
+  return EvalExpression(in);
+}
+
+const Quoly& Argument::Get() {
+  if (own_ != nullptr) return *own_;
+  const ScalarVariable* variable = LookupVariable(name_);
+  if (variable != nullptr) return *variable->value;
+  ReportError(name_, 19);
+  own_ = IntegerValue(0);
+  return *own_;
+}
+
+Argument ValueArgument(TextInput& in) {
+  if (!Is('^')) return Argument(EvalExpression(in));
+  NextToken(in);
+  return ReferenceArgument(in);
+}
+
+Argument SingleArgument(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  Argument argument = ValueArgument(in);
+  ExpectToken(in, ')', 1);
+  return argument;
+}
+
+std::pair<Argument, Argument> TwoArguments(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  Argument a = ValueArgument(in);
+  ExpectToken(in, ',', 202);
+  Argument b = ValueArgument(in);
+  ExpectToken(in, ')', 1);
+  return {std::move(a), std::move(b)};
+}
+
+Token ReadTarget(TextInput& in, int error) {
+  if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) {
+    ReportError(CurrentToken, error);
+    return Token{};
+  }
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  if (IsPostfixOperator(CurrentToken)) {
+    ReportError(CurrentToken, error);
+    return Token{};
+  }
+  return name;
+}
+
+Quoly*& TargetSlot(const Token& name) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) variable = CreateVariable(name, NewIntegerValue(0));
+  return variable->value;
+}
+
+void StoreInTarget(const Token& name, Value value) {
+  if (name.length == 0) return;
+  Quoly*& slot = TargetSlot(name);
+  GiveQuoly(slot);
+  slot = value.release();
+  slot->isArrayParameter = false;
+}
+
+bool ReadCount(TextInput& in, int32_t& value) {
+  value = 0;
+  const Token first = CurrentToken;
+  Value count = EvalUnreduced(in, EvalExpression);
+  if (!count->isNumber) {
+    ReportError(first, 227);
+    return true;
+  }
+  return NumToInt(*count->numerator.number, value);
+}
+
+}  // namespace zandrel

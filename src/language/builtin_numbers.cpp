@@ -1,0 +1,344 @@
+#include "language/builtin_numbers.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+#include "language/builtin_args.h"
+#include "language/eval.h"
+#include "language/lexer.h"
+#include "numbers/ground_ring.h"
+#include "numbers/local_number.h"
+#include "poly/quoly_arith.h"
+#include "session/errors.h"
+#include "session/settings.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int kDigitBits = 28;
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+bool IsZero(const Number& n) { return NumEqual(n, NumZero); }
+bool IsNegative(const Number& n) { return NumLess(n, NumZero); }
+const Number& NumberOf(const Quoly& q) { return *q.numerator.number; }
+
+// A quotient of polynomials, or a rational number: a value with a denominator.
+bool HasDenominator(const Quoly& q) { return !q.isNumber && q.denominator != nullptr; }
+// A number or a rational number, the values these built-ins handle without polynomials.
+bool IsConstant(const Quoly& q) { return q.isNumber || q.isRational; }
+
+Value NumberValue(Number* n) { return Value(NewNumberValue(n)); }
+
+Value CopyOfNumber(const Number& n) {
+  Number* copy = NewNumber();
+  NumCopy(*copy, n);
+  return NumberValue(copy);
+}
+
+// ---- gcd ----------------------------------------------------------------------------------------
+
+// g := gcd(|a|, |b|); the gcd of a number and 0 is the number's absolute value.
+void NumberGcd(Number& g, const Number& a, const Number& b) {
+  if (IsZero(b)) {
+    NumAbs(g, a);
+  } else if (IsZero(a)) {
+    NumAbs(g, b);
+  } else {
+    NumGcd(g, a, b);
+  }
+}
+
+// The extended Euclidean algorithm on u >= v >= 0: g = gcd(u, v) = s u + t v.
+void EuclidCofactors(Number& g, Number& s, Number& t, const Number& u, const Number& v) {
+  LocalNumber r0, r1, s1, t1, q, r, product;
+  NumCopy(r0, u);
+  NumCopy(r1, v);
+  NumSetInt(s, 1);
+  NumSetInt(s1, 0);
+  NumSetInt(t, 0);
+  NumSetInt(t1, 1);
+  while (!IsZero(r1)) {
+    NumDivModNonNeg(r, q, r1, r0);
+    std::swap<Number>(r0, r1);
+    std::swap<Number>(r1, r);
+    // (s, s1) := (s1, s - q s1), and the same for t.
+    NumMul(product, q, s1);
+    NumSubFrom(product, s);
+    std::swap<Number>(s, s1);
+    NumMul(product, q, t1);
+    NumSubFrom(product, t);
+    std::swap<Number>(t, t1);
+  }
+  NumCopy(g, r0);
+}
+
+// g = gcd(a, b) = s a + t b for integers, by Euclid on |a| and |b|, the larger first.
+void IntegerCofactors(Number& g, Number& s, Number& t, const Number& a, const Number& b) {
+  LocalNumber u, v;
+  NumAbs(u, a);
+  NumAbs(v, b);
+  if (NumLess(u, v)) {
+    EuclidCofactors(g, t, s, v, u);
+  } else {
+    EuclidCofactors(g, s, t, u, v);
+  }
+  if (IsNegative(a)) NumNegate(s);
+  if (IsNegative(b)) NumNegate(t);
+}
+
+// ---- division -----------------------------------------------------------------------------------
+
+// The truncating quotient and the remainder of u by v != 0: the remainder takes the sign of u.
+void TruncatedDivMod(Number& r, Number& q, const Number& v, const Number& u) {
+  NumDivMod(r, q, v, u);
+  if (IsNegative(v) && !ModularRing) NumNegate(r);  // the division gave r the sign of u v
+}
+
+// r := r + |v| and q := q - sign(v): a negative remainder made non-negative, with the quotient
+// moved along so that u = q v + r still holds.
+void LiftRemainder(Number& r, Number& q, const Number& v) {
+  const bool negativeDivisor = IsNegative(v);
+  if (WordMode) {
+    r.word += negativeDivisor ? -v.word : v.word;
+    q.word += negativeDivisor ? 1 : -1;
+    return;
+  }
+  LocalNumber magnitude;
+  NumAbs(magnitude, v);
+  NumAddTo(magnitude, r);
+  NumAddTo(negativeDivisor ? NumOne : NumMinusOne, q);
+}
+
+// n / d when d divides n in the current ring, else nil. d is non-zero; in word mode the ring has
+// a prime modulus, where every non-zero d divides.
+Value ExactQuotient(const Quoly& n, const Quoly& d) {
+  Value quotient(TakeQuoly());
+  if (WordMode) {
+    QuolyDiv(*quotient, n, d);
+    return quotient;
+  }
+  LocalNumber remainder;
+  Number* q = NewNumber();
+  NumDivMod(remainder, *q, NumberOf(d), NumberOf(n));
+  if (!IsZero(remainder)) {
+    GiveNumber(q);
+    return nullptr;
+  }
+  return NumberValue(q);
+}
+
+// ---- primes and sizes ---------------------------------------------------------------------------
+
+// Trial division by 2, 3 and the numbers 6k - 1 and 6k + 1 up to sqrt(n) + 2.
+bool IsPrime(int32_t n) {
+  if (n < 4) return true;
+  if (n % 2 == 0 || n % 3 == 0) return false;
+  const int64_t limit = static_cast<int64_t>(std::sqrt(static_cast<double>(n))) + 2;
+  for (int64_t d = 5; d <= limit; d += 6) {
+    if (n % d == 0 || n % (d + 2) == 0) return false;
+  }
+  return true;
+}
+
+int32_t BitSize(const Number& n) {
+  if (WordMode) {
+    const uint32_t magnitude = n.word < 0 ? 0u - static_cast<uint32_t>(n.word) : static_cast<uint32_t>(n.word);
+    return std::bit_width(magnitude);
+  }
+  const int32_t top = n.digits[n.count - 1];
+  return kDigitBits * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
+}
+
+}  // namespace
+
+Value BuiltinNumerator(TextInput& in) {
+  Argument argument = SingleArgument(in);
+  const Quoly& q = argument.Get();
+  if (q.isRational) return CopyOfNumber(RationalNumerator(q));
+  if (HasDenominator(q)) ReportNotImplemented();  // quotients of polynomials
+  return Value(CopyValue(q));
+}
+
+Value BuiltinDenominator(TextInput& in) {
+  Argument argument = SingleArgument(in);
+  const Quoly& q = argument.Get();
+  if (q.isRational) return CopyOfNumber(RationalDenominator(q));
+  if (HasDenominator(q)) ReportNotImplemented();  // quotients of polynomials
+  return IntegerValue(1);
+}
+
+Value BuiltinEqual(TextInput& in, bool negated) {
+  auto [first, second] = TwoArguments(in);
+  const Quoly& a = first.Get();
+  const Quoly& b = second.Get();
+  if (!IsConstant(a) || !IsConstant(b)) ReportNotImplemented();  // polynomials
+  const auto equal = negated ? NumEqualNeg : NumEqual;
+  bool result = false;
+  if (a.isNumber && b.isNumber) {
+    result = equal(NumberOf(a), NumberOf(b));
+  } else if (a.isRational && b.isRational) {
+    result = equal(RationalNumerator(a), RationalNumerator(b)) &&
+             NumEqual(RationalDenominator(a), RationalDenominator(b));
+  }
+  return IntegerValue(result ? 1 : 0);
+}
+
+Value BuiltinGcd(TextInput& in) {
+  auto [first, second] = TwoArguments(in);
+  const Quoly& a = first.Get();
+  const Quoly& b = second.Get();
+  if (HasDenominator(a) || HasDenominator(b)) {
+    ReportError(CurrentToken, 203);
+    return IntegerValue(0);
+  }
+  if (!a.isNumber || !b.isNumber) ReportNotImplemented();  // polynomials
+  Number* g = NewNumber();
+  NumberGcd(*g, NumberOf(a), NumberOf(b));
+  return NumberValue(g);
+}
+
+// '(' a ',' b ',' s ',' t ')'
+Value BuiltinExtendedGcd(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  Value a = ExpressionArgument(in);
+  ExpectToken(in, ',', 202);
+  Value b = ExpressionArgument(in);
+  ExpectToken(in, ',', 202);
+  const Token s = ReadTarget(in, 232);
+  ExpectToken(in, ',', 202);
+  const Token t = ReadTarget(in, 232);
+  ExpectToken(in, ')', 1);
+  if (HasDenominator(*a) || HasDenominator(*b)) {
+    ReportError(CurrentToken, 203);
+    return IntegerValue(0);
+  }
+  if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // polynomials over Z/p
+  if (WordMode) {
+    ReportError(CurrentToken, ModularRing ? 347 : 62);
+    return IntegerValue(0);
+  }
+  Number* g = NewNumber();
+  Number* sa = NewNumber();
+  Number* tb = NewNumber();
+  IntegerCofactors(*g, *sa, *tb, NumberOf(*a), NumberOf(*b));
+  StoreInTarget(s, NumberValue(sa));
+  StoreInTarget(t, NumberValue(tb));
+  return NumberValue(g);
+}
+
+// '(' d ',' n [ ',' q ] ')'
+Value BuiltinDivides(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  const Token divisor = CurrentToken;
+  Value d = ExpressionArgument(in);
+  ExpectToken(in, ',', 202);
+  Value n = ExpressionArgument(in);
+  Token q;
+  if (Is(',')) {
+    NextToken(in);
+    q = ReadTarget(in, 316);
+  }
+  ExpectToken(in, ')', 1);
+  if (HasDenominator(*d) || HasDenominator(*n)) {
+    ReportError(CurrentToken, 280);
+    return IntegerValue(0);
+  }
+  if (!d->isNumber || !n->isNumber) ReportNotImplemented();  // polynomials
+  if (IsZero(NumberOf(*d))) {
+    ReportError(divisor, 22);
+    return IntegerValue(0);
+  }
+  if (WordMode && !(ModularRing && ModulusIsPrime)) {
+    ReportError(CurrentToken, 281);
+    return IntegerValue(0);
+  }
+  Value quotient = ExactQuotient(*n, *d);
+  const bool divides = quotient != nullptr;
+  if (q.length > 0) StoreInTarget(q, divides ? std::move(quotient) : IntegerValue(1));
+  return IntegerValue(divides ? 1 : 0);
+}
+
+// '(' a ',' b ',' q ')'
+Value BuiltinRemainder(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  Value a = ExpressionArgument(in);
+  ExpectToken(in, ',', 202);
+  const Token divisor = CurrentToken;
+  Value b = ExpressionArgument(in);
+  ExpectToken(in, ',', 202);
+  const Token q = ReadTarget(in, 232);
+  ExpectToken(in, ')', 1);
+  if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // division of polynomials
+  const Number& v = NumberOf(*b);
+  if (IsZero(v)) {
+    ReportError(divisor, 22);
+    return IntegerValue(0);
+  }
+  Number* quotient = NewNumber();
+  Number* remainder = NewNumber();
+  TruncatedDivMod(*remainder, *quotient, v, NumberOf(*a));
+  if (NonNegativeMod && IsNegative(*remainder)) LiftRemainder(*remainder, *quotient, v);
+  StoreInTarget(q, NumberValue(quotient));
+  return NumberValue(remainder);
+}
+
+// '(' n ')', 2 <= n < 2^31.
+Value BuiltinIsPrime(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  const Token argument = CurrentToken;
+  Value n = EvalUnreduced(in, ExpressionArgument);
+  ExpectToken(in, ')', 1);
+  int32_t value = 0;
+  if (!n->isNumber || !NumToInt(NumberOf(*n), value) || value < 2) {
+    ReportError(argument, 289);
+    return IntegerValue(0);
+  }
+  return IntegerValue(IsPrime(value) ? 1 : 0);
+}
+
+Value BuiltinIsNumber(TextInput& in) {
+  Argument argument = SingleArgument(in);
+  return IntegerValue(argument.Get().isNumber ? 1 : 0);
+}
+
+Value BuiltinIsRational(TextInput& in) {
+  Argument argument = SingleArgument(in);
+  return IntegerValue(argument.Get().isRational ? 1 : 0);
+}
+
+// For a rational number the larger of its numerator's and its denominator's sizes.
+Value BuiltinBitSize(TextInput& in) {
+  Argument argument = SingleArgument(in);
+  const Quoly& q = argument.Get();
+  if (q.isNumber) return IntegerValue(BitSize(NumberOf(q)));
+  if (!q.isRational) ReportNotImplemented();  // polynomials
+  return IntegerValue(std::max(BitSize(RationalNumerator(q)), BitSize(RationalDenominator(q))));
+}
+
+// "*66" factor
+Value IntegerSquareRoot(TextInput& in) {
+  NextToken(in);
+  const Token operand = CurrentToken;
+  Value n = EvalFactor(in);
+  if (FiniteField) ReportNotImplemented();  // the fields' square-root tables
+  if (WordMode) {
+    ReportError(operand, 34);
+    return n;
+  }
+  if (!n->isNumber || IsNegative(NumberOf(*n))) {
+    ReportError(operand, 37);
+    return IntegerValue(0);
+  }
+  NumSqrt(*n->numerator.number);
+  return n;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,275 @@
+#include "language/builtins.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "language/builtin_args.h"
+#include "language/builtin_numbers.h"
+#include "language/control.h"
+#include "language/eval.h"
+#include "language/lexer.h"
+#include "memory/pools.h"
+#include "numbers/ground_ring.h"
+#include "numbers/random.h"
+#include "numbers/startup_data.h"
+#include "poly/poly_vars.h"
+#include "session/console.h"
+#include "session/errors.h"
+
+namespace zandrel {
+
+BuiltinEntry BuiltinTable[kBuiltinTableSize];
+int BuiltinCount = -1;
+
+namespace {
+
+constexpr int kTableBytesPerEntry = 24;
+constexpr std::string_view kFillerName = "b";
+
+// ---- Reading funcs.txt --------------------------------------------------------------------------
+
+// The next line, cut to the length of a name; empty at the end of the file.
+Token ReadNameLine(std::istream& file) {
+  std::string line;
+  std::getline(file, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  Token name;
+  name.Set(std::string_view(line).substr(0, MaxNameLength));
+  return name;
+}
+
+// The count line: the highest index in use. Anything but a number reads as 0, which is refused.
+int ReadCountLine(std::istream& file) {
+  std::string line;
+  std::getline(file, line);
+  try {
+    return std::stoi(line);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void FillUnusedEntries() {
+  for (int i = BuiltinCount + 1; i < kBuiltinTableSize; ++i) {
+    BuiltinTable[i].name.Set(kFillerName);
+    BuiltinTable[i].internal = Token{};
+  }
+}
+
+// ---- Built-ins on values and settings --------------------------------------------------------
+
+// The built-ins without arguments: the token after the name is read, and the value is given.
+Value AfterName(TextInput& in, int32_t value) {
+  NextToken(in);
+  return IntegerValue(value);
+}
+
+// Indices reserved for built-ins this system does not offer.
+Value Refused(TextInput& in) {
+  ReportError(CurrentToken, 302);
+  return AfterName(in, 0);
+}
+
+Value RandomValue(bool mixClock) {
+  Number* n = NewNumber();
+  RandomScalar(*n, mixClock);
+  return Value(NewNumberValue(n));
+}
+
+Value ClockRandom(TextInput& in) {
+  NextToken(in);
+  return RandomValue(true);
+}
+
+// "*55" [ code 192 ]: the code mixes the random number with the clock.
+Value RandomForm(TextInput& in) {
+  NextToken(in);
+  const bool mixClock = CurrentToken.IsChar(kTickMixCode);
+  if (mixClock) NextToken(in);
+  return RandomValue(mixClock);
+}
+
+Value ModulusValue(TextInput& in) {
+  NextToken(in);
+  Number* modulus = NewNumber();
+  NumSetInt(*modulus, Modulus);
+  return Value(NewNumberValue(modulus));
+}
+
+// '(' target ',' target ')'
+std::pair<Token, Token> TwoTargets(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  const Token first = ReadTarget(in, 316);
+  ExpectToken(in, ',', 202);
+  const Token second = ReadTarget(in, 316);
+  ExpectToken(in, ')', 1);
+  return {first, second};
+}
+
+// The first target's value goes to the second without a copy; the first is left 0.
+Value Move(TextInput& in) {
+  const auto [from, to] = TwoTargets(in);
+  if (from.length == 0 || to.length == 0) return IntegerValue(0);
+  Quoly* moved = TargetSlot(from);
+  TargetSlot(from) = NewIntegerValue(0);
+  StoreInTarget(to, Value(moved));
+  return IntegerValue(0);
+}
+
+Value Swap(TextInput& in) {
+  const auto [first, second] = TwoTargets(in);
+  if (first.length == 0 || second.length == 0) return IntegerValue(0);
+  std::swap(TargetSlot(first), TargetSlot(second));
+  return IntegerValue(0);
+}
+
+// Inside a function this leaves the function; typed at the console it only gives its value.
+Value Return(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  Value value = ExpressionArgument(in);
+  ExpectToken(in, ')', 1);
+  WriteText(" *** Warning. 'Return' ignored.");
+  WriteLineEnd();
+  return value;
+}
+
+// ---- Internal names -----------------------------------------------------------------------------
+
+struct InternalForm {
+  std::string_view name;
+  Value (*evaluate)(TextInput& in);
+};
+
+Value SumForm(TextInput& in) { return EvalSigmaProd(in, false); }
+Value ProductForm(TextInput& in) { return EvalSigmaProd(in, true); }
+
+constexpr InternalForm kInternalForms[] = {
+    {"*51", ProductForm},
+    {"*55", RandomForm},
+    {"*62", SumForm},
+    {"*66", IntegerSquareRoot},
+};
+
+Value EvalEntry(int index, TextInput& in, bool mayLookUpAgain);
+
+// CurrentToken holds an entry's internal name: one of the evaluator's own forms, another entry
+// of the table (followed once, so that entries naming each other cannot loop), or a factor.
+Value EvalInternalName(TextInput& in, bool mayLookUpAgain) {
+  for (const InternalForm& form : kInternalForms) {
+    if (CurrentToken.Is(form.name)) return form.evaluate(in);
+  }
+  if (CurrentToken.First() == '*') ReportNotImplemented();  // forms of missing subsystems
+  if (!IsUppercaseName(CurrentToken)) return EvalFactor(in);
+  const int index = mayLookUpAgain ? LookupBuiltin(CurrentToken) : -1;
+  if (index < 0) ReportNotImplemented();  // user functions
+  return EvalEntry(index, in, false);
+}
+
+Value EvalEntry(int index, TextInput& in, bool mayLookUpAgain) {
+  const Token& internal = BuiltinTable[index].internal;
+  if (internal.length == 0) return CallBuiltin(index, in);
+  CurrentToken = internal;
+  return EvalInternalName(in, mayLookUpAgain);
+}
+
+}  // namespace
+
+void ReadBuiltinNames() {
+  const std::string path = FindDataFile("funcs.txt");
+  std::ifstream file(path);
+  if (path.empty() || !file) {
+    StartupFail("can't find funcs.txt.");
+  } else {
+    const int count = ReadCountLine(file);
+    if (count < kFewestBuiltins || count > kMaxBuiltinIndex) StartupFail("number builtins is wrong.");
+    // More entries than the table holds: the file was not written for this dispatcher.
+    BuiltinCount = count <= kMaxBuiltinIndex ? count : -1;
+    for (int i = 0; i <= BuiltinCount; ++i) {
+      BuiltinTable[i].name = ReadNameLine(file);
+      BuiltinTable[i].internal = ReadNameLine(file);
+    }
+    if (BuiltinCount > 0) SystemDataSize += int64_t{kTableBytesPerEntry} * BuiltinCount;
+  }
+  FillUnusedEntries();
+}
+
+int LookupBuiltin(const Token& name) {
+  int low = 0;
+  int high = BuiltinCount;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    const std::string_view entry = BuiltinTable[mid].name.View();
+    if (entry == name.View()) return mid;
+    if (entry < name.View()) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return -1;
+}
+
+Value EvalUppercaseName(TextInput& in) {
+  const int index = LookupBuiltin(CurrentToken);
+  if (index < 0) ReportNotImplemented();  // user functions
+  return EvalEntry(index, in, true);
+}
+
+Value CallBuiltin(int index, TextInput& in) {
+  switch (index) {
+    case 2:
+    case 59:
+      return Refused(in);
+    case 10:
+      return BuiltinDenominator(in);
+    case 15:
+      return BuiltinDivides(in);
+    case 16:
+      return BuiltinExtendedGcd(in);
+    case 17:
+      return BuiltinEqual(in, false);
+    case 18:
+      return BuiltinEqual(in, true);
+    case 22:
+      return AfterName(in, 0);
+    case 26:
+      return BuiltinGcd(in);
+    case 31:
+      return BuiltinIsPrime(in);
+    case 38:
+      return BuiltinBitSize(in);
+    case 47:
+      return AfterName(in, ModularRing ? 1 : 0);
+    case 48:
+      return ModulusValue(in);
+    case 50:
+      return Move(in);
+    case 53:
+      return BuiltinIsNumber(in);
+    case 55:
+      return BuiltinNumerator(in);
+    case 56:
+      return AfterName(in, PolyVarCount);
+    case 64:
+      return ClockRandom(in);
+    case 67:
+      return BuiltinIsRational(in);
+    case 70:
+      return BuiltinRemainder(in);
+    case 71:
+      return Return(in);
+    case 81:
+      return Swap(in);
+    case 88:
+      return AfterName(in, 1);
+    default:
+      ReportNotImplemented();
+  }
+}
+
+}  // namespace zandrel
