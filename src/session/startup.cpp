@@ -8,6 +8,7 @@
 #include "numbers/number.h"
 #include "numbers/random.h"
 #include "numbers/startup_data.h"
+#include "numbers/startup_tables.h"
 #include "session/command_loop.h"
 #include "session/console.h"
 #include "session/settings.h"
@@ -42,6 +43,7 @@ void InitialiseSubsystems() {
   SeedDigitPool(kDigitPoolSeed);
   SystemDataSize += 1800;  // the recent-token ring
   InitNumberConstants();
+  BuildPrimeTables();
   ResetRandomDenominator();
   PreviousResult = NewIntegerValue(0);
   RegisterValueStore(VisitVariableValues);
