@@ -4,7 +4,6 @@
 #include <cassert>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 
 #include "numbers/kernels.h"
 #include "numbers/startup_data.h"
@@ -14,12 +13,15 @@ namespace zandrel {
 bool LoadDataFile(std::string_view name, std::string_view missing, std::string& bytes) {
   bytes.clear();
   const std::string path = FindDataFile(name);
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (path.empty() || !file) {
     StartupFail(missing);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(file), {});
+  bytes.resize(static_cast<std::size_t>(file.tellg()));
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));  // a file that shrank meanwhile reads short
   return true;
 }
 
