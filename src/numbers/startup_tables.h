@@ -40,7 +40,7 @@ constexpr int kSmallPrimeCount = 1229;   // all primes below 10000
 constexpr int kMediumPrimeCount = 2466;  // ending at 42349
 constexpr int kBigPrimeCount = 1516;     // ending at 65521
 constexpr int kLargePrimeCount = 2000;   // ending at 92000099
-constexpr int kShortPrimeCount = 201;    // small primes 8..208
+constexpr int kShortPrimeCount = 201;
 constexpr int kProductPrimeCount = 604;
 constexpr int kPrimeProductFirst = 7;    // prime products are numbered 7..605
 constexpr int kPrimeProductLast = 605;
@@ -50,7 +50,7 @@ extern int32_t SmallPrimes[kSmallPrimeCount + 1];
 extern int32_t MediumPrimes[kMediumPrimeCount + 1];
 extern int32_t BigPrimes[kBigPrimeCount + 1];
 extern int32_t LargePrimes[kLargePrimeCount + 1];
-extern uint16_t ShortPrimes[kShortPrimeCount + 1];
+extern uint16_t ShortPrimes[kShortPrimeCount + 1];  // small primes 8..208; ready with them
 // Entries 1..5 are fixed, 6..604 come from primepr.bin; each holds its value also as its word.
 extern Number ProductPrimes[kProductPrimeCount + 1];
 // Entry i - 6 for i = 7..604: the product over j = 6..i-1 of 1 / ProductPrimes[j], modulo
