@@ -3,6 +3,9 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
+#include "numbers/ground_ring.h"
+#include "numbers/ground_ring_change.h"
+#include "numbers/local_number.h"
 #include "session/errors.h"
 
 namespace zandrel {
@@ -118,6 +121,13 @@ void StoreInTarget(const Token& name, Value value) {
   GiveQuoly(slot);
   slot = value.release();
   slot->isArrayParameter = false;
+}
+
+Value RingInteger(int32_t v) {
+  if (!ModularRing) return IntegerValue(v);
+  LocalNumber digit;
+  NumSetDigit(digit, v);
+  return IntegerValue(NumberToResidue(digit));
 }
 
 bool ReadCount(TextInput& in, int32_t& value) {

@@ -47,6 +47,9 @@ Quoly*& TargetSlot(const Token& name);
 // Stores `value` in the variable `name` (nothing for an empty token); its old value goes back.
 void StoreInTarget(const Token& name, Value value);
 
+// The integer v, |v| < 2^28, as a value of the current ground ring (a residue in Z/m).
+Value RingInteger(int32_t v);
+
 // A count, index or exponent: an expression evaluated with modular reduction off, which must be
 // a number (error 227, after which 0 is used). False when it does not fit a machine integer.
 bool ReadCount(TextInput& in, int32_t& value);

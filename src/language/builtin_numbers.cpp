@@ -8,8 +8,10 @@
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
+#include "numbers/factorial.h"
 #include "numbers/ground_ring.h"
 #include "numbers/local_number.h"
+#include "numbers/startup_tables.h"
 #include "poly/quoly_arith.h"
 #include "session/errors.h"
 #include "session/settings.h"
@@ -151,6 +153,12 @@ int32_t BitSize(const Number& n) {
   }
   const int32_t top = n.digits[n.count - 1];
   return kDigitBits * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
+}
+
+// x := the square root of x in GF(2^8) or GF(2^16), from the field's table.
+void FieldSquareRoot(Number& x) {
+  if (!RequireTable(GF256 ? DataTable::Gf256 : DataTable::Gf65536)) return;
+  x.word = GF256 ? Gf256Root[x.word] : Gf65536Root[x.word];
 }
 
 }  // namespace
@@ -323,12 +331,31 @@ Value BuiltinBitSize(TextInput& in) {
   return IntegerValue(std::max(BitSize(RationalNumerator(q)), BitSize(RationalDenominator(q))));
 }
 
+// '(' n ')', 1 <= n <= 1229.
+Value BuiltinNthPrime(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  const Token argument = CurrentToken;
+  int32_t n = 0;
+  const bool fits = ReadCount(in, n);
+  ExpectToken(in, ')', 1);
+  if (!fits || n < 1 || n > kSmallPrimeCount) {
+    ReportError(argument, 346);
+    return IntegerValue(0);
+  }
+  if (!RequireTable(DataTable::SmallPrimes)) return IntegerValue(0);
+  return RingInteger(SmallPrimes[n]);
+}
+
 // "*66" factor
 Value IntegerSquareRoot(TextInput& in) {
   NextToken(in);
   const Token operand = CurrentToken;
   Value n = EvalFactor(in);
-  if (FiniteField) ReportNotImplemented();  // the fields' square-root tables
+  if (FiniteField && n->isNumber) {
+    FieldSquareRoot(*n->numerator.number);
+    return n;
+  }
   if (WordMode) {
     ReportError(operand, 34);
     return n;
@@ -339,6 +366,26 @@ Value IntegerSquareRoot(TextInput& in) {
   }
   NumSqrt(*n->numerator.number);
   return n;
+}
+
+// "*1" '(' n ',' k ')': C(n, k), 0 when k < 0 or k > n.
+Value BinomialForm(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  const Token first = CurrentToken;
+  int32_t n = 0;
+  int32_t k = 0;
+  const bool fits = ReadCount(in, n);
+  ExpectToken(in, ',', 202);
+  const bool kFits = ReadCount(in, k);
+  ExpectToken(in, ')', 1);
+  if (!fits || !kFits) {
+    ReportError(first, 87);
+    return IntegerValue(0);
+  }
+  Value binomial = IntegerValue(0);
+  if (k >= 0 && k <= n) Binomial(*binomial->numerator.number, k, n);
+  return binomial;
 }
 
 }  // namespace zandrel

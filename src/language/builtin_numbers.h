@@ -19,8 +19,11 @@ Value BuiltinIsPrime(TextInput& in);       // trial division
 Value BuiltinIsNumber(TextInput& in);      // an integer or a residue
 Value BuiltinIsRational(TextInput& in);    // a fraction that is not an integer
 Value BuiltinBitSize(TextInput& in);       // bits of the largest number in the value
+Value BuiltinNthPrime(TextInput& in);      // from the table of small primes
 
-// The internal forms of the evaluator: "*66" factor, the integer square root.
+// The internal forms of the evaluator: "*66" factor, the integer square root (the square root
+// in GF(2^8) and GF(2^16)), and "*1" '(' n ',' k ')', the binomial coefficient.
 Value IntegerSquareRoot(TextInput& in);
+Value BinomialForm(TextInput& in);
 
 }  // namespace zandrel

@@ -64,7 +64,7 @@ void FillUnusedEntries() {
 // The built-ins without arguments: the token after the name is read, and the value is given.
 Value AfterName(TextInput& in, int32_t value) {
   NextToken(in);
-  return IntegerValue(value);
+  return RingInteger(value);
 }
 
 // Indices reserved for built-ins this system does not offer.
@@ -74,9 +74,9 @@ Value Refused(TextInput& in) {
 }
 
 Value RandomValue(bool mixClock) {
-  Number* n = NewNumber();
-  RandomScalar(*n, mixClock);
-  return Value(NewNumberValue(n));
+  Value random = IntegerValue(0);
+  RandomScalar(*random->numerator.number, mixClock);
+  return random;
 }
 
 Value ClockRandom(TextInput& in) {
@@ -92,12 +92,6 @@ Value RandomForm(TextInput& in) {
   return RandomValue(mixClock);
 }
 
-Value ModulusValue(TextInput& in) {
-  NextToken(in);
-  Number* modulus = NewNumber();
-  NumSetInt(*modulus, Modulus);
-  return Value(NewNumberValue(modulus));
-}
 
 // '(' target ',' target ')'
 std::pair<Token, Token> TwoTargets(TextInput& in) {
@@ -149,6 +143,7 @@ Value SumForm(TextInput& in) { return EvalSigmaProd(in, false); }
 Value ProductForm(TextInput& in) { return EvalSigmaProd(in, true); }
 
 constexpr InternalForm kInternalForms[] = {
+    {"*1", BinomialForm},
     {"*51", ProductForm},
     {"*55", RandomForm},
     {"*62", SumForm},
@@ -246,7 +241,7 @@ Value CallBuiltin(int index, TextInput& in) {
     case 47:
       return AfterName(in, ModularRing ? 1 : 0);
     case 48:
-      return ModulusValue(in);
+      return AfterName(in, Modulus);
     case 50:
       return Move(in);
     case 53:
@@ -255,6 +250,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinNumerator(in);
     case 56:
       return AfterName(in, PolyVarCount);
+    case 61:
+      return BuiltinNthPrime(in);
     case 64:
       return ClockRandom(in);
     case 67:
