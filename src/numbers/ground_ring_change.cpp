@@ -113,6 +113,12 @@ void ConvertToRational(Quoly& value) {
   NumSetInt(n, ResidueToInteger(n.word));
 }
 
+// A number that has only its word (it was made in modular arithmetic) has no other form to be
+// read in, so it is converted back whether a symbol list names it or not.
+void ConvertWordOnlyToRational(Quoly& value) {
+  if (value.isNumber && value.numerator.number->count == 0) ConvertToRational(value);
+}
+
 void ConvertStores(ValueVisitor convert, const SymbolList* list) {
   if (list == nullptr) {
     for (ValueStore store : Stores()) store(convert);
@@ -233,6 +239,7 @@ void GoRational(bool verbose, const SymbolList* list) {
   FiniteField = false;
   poly_cutoff = kRationalPolyCutoff;
   ConvertStores(ConvertToRational, list);
+  if (list != nullptr) ConvertStores(ConvertWordOnlyToRational, nullptr);
   SetValueToInteger(*PreviousResult, 0);
   Modulus = -1;
   ModulusIsPrime = false;
