@@ -182,8 +182,9 @@ void ReadBuiltinNames() {
   } else {
     const int count = ReadCountLine(file);
     if (count < kFewestBuiltins || count > kMaxBuiltinIndex) StartupFail("number builtins is wrong.");
-    // More entries than the table holds: the file was not written for this dispatcher.
-    BuiltinCount = count <= kMaxBuiltinIndex ? count : -1;
+    // A count beyond the table (or below nothing) is refused: the file was not written for
+    // this dispatcher, and the table is never overrun.
+    BuiltinCount = count >= 0 && count <= kMaxBuiltinIndex ? count : -1;
     for (int i = 0; i <= BuiltinCount; ++i) {
       BuiltinTable[i].name = ReadNameLine(file);
       BuiltinTable[i].internal = ReadNameLine(file);
