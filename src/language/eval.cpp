@@ -9,6 +9,7 @@
 #include "language/statements.h"
 #include "language/symbols.h"
 #include "numbers/decimal_io.h"
+#include "numbers/factorial.h"
 #include "numbers/ground_ring.h"
 #include "numbers/local_number.h"
 #include "numbers/powers.h"
@@ -203,9 +204,19 @@ void Power(TextInput& in, Value& value) {
   PowerOperator(*exponent, *value);
 }
 
-void Factorial(TextInput& in, Value& value) {
-  if (!IsWholeNumber(*value)) ReportError(CurrentToken, 130);
-  ReportNotImplemented();
+void FactorialOperator(TextInput& in, Value& value) {
+  if (!IsWholeNumber(*value)) {
+    ReportError(CurrentToken, 130);
+    NextToken(in);
+    return;
+  }
+  Number& n = *value->numerator.number;
+  if (!WordMode && NumLess(n, NumZero)) {
+    ReportError(CurrentToken, 108);
+    value = Zero();
+  } else {
+    Factorial(n);
+  }
   NextToken(in);
 }
 
@@ -398,7 +409,7 @@ Value ApplyPostfix(TextInput& in, Value value) {
     if (Is('^')) {
       Power(in, value);
     } else if (Is('!')) {
-      Factorial(in, value);
+      FactorialOperator(in, value);
     } else if (Is('#') || Is('"')) {
       ReportNotImplemented();  // substitution and derivatives
     } else {
