@@ -30,10 +30,12 @@ int32_t ModAddDigit(int32_t m, int32_t d, int32_t x) {
   return ModAdd(m, residue, x);
 }
 
+// With modular reduction switched off ("_", exponents, counts) words are plain integers, also
+// while the session's ring is a finite field.
 int32_t WordNegate(int32_t a) {
+  if (!ModularRing) return static_cast<int32_t>(0u - uint32_t(a));
   if (FiniteField) return a;
-  if (ModularRing) return a == 0 ? 0 : Modulus - a;
-  return static_cast<int32_t>(0u - uint32_t(a));
+  return a == 0 ? 0 : Modulus - a;
 }
 
 namespace {

@@ -14,7 +14,7 @@ int32_t ModSub(int32_t m, int32_t a, int32_t b);
 int32_t ModAddDigit(int32_t m, int32_t d, int32_t x);
 
 // The negation of a word in the current ring: m - a in Z/m (0 stays 0), a itself in the finite
-// fields, -a for plain words.
+// fields, -a for plain words (modular reduction off).
 int32_t WordNegate(int32_t a);
 
 // a * b in the current ground ring; exact for every modulus up to 2^31 - 1.
