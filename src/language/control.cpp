@@ -349,15 +349,6 @@ int32_t SmallInteger(TextInput& in, int error) {
   return v;
 }
 
-void SetVariable(const Token& name, int32_t v) {
-  ScalarVariable* variable = LookupVariable(name);
-  if (variable == nullptr) {
-    CreateVariable(name, NewIntegerValue(v));
-  } else {
-    SetValueToInteger(*variable->value, v);
-  }
-}
-
 // header -> name ('=' | 'from') start (',' | 'to') end [ (',' | 'by') step ]
 Range ReadRange(TextInput& in) {
   Range range;
@@ -369,7 +360,7 @@ Range ReadRange(TextInput& in) {
   NextToken(in);
   range.start = SmallInteger(in, 50);
   if (!Is(',') && !CurrentToken.Is(" to")) ReportError(CurrentToken, 49);
-  SetVariable(range.variable, range.start);
+  SetVariableToInteger(range.variable, range.start);
   NextToken(in);
   range.end = SmallInteger(in, 52);
   if (Is(',') || CurrentToken.Is(" by")) {
@@ -398,7 +389,7 @@ bool NextInRange(Range& range, int64_t& counter) {
   counter += range.step;
   if (counter > range.end) return false;
   if (counter >= kDigitLimit) ReportError(range.variable, 47);
-  SetVariable(range.variable, static_cast<int32_t>(counter * range.sign));
+  SetVariableToInteger(range.variable, static_cast<int32_t>(counter * range.sign));
   return true;
 }
 

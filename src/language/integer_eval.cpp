@@ -263,16 +263,6 @@ int32_t ContinueIntegerExpression(TextInput& in, int32_t left) {
   return left;
 }
 
-// Stores an integer into a variable's number, creating the variable when needed.
-void StoreInteger(const Token& name, int32_t v) {
-  ScalarVariable* variable = LookupVariable(name);
-  if (variable == nullptr) {
-    CreateVariable(name, NewIntegerValue(v));
-  } else {
-    SetValueToInteger(*variable->value, v);
-  }
-}
-
 // ':+' or ':-' with an optional amount, added without reduction or check of the range.
 void IncrementInteger(TextInput& in, const Token& name) {
   const bool decrement = Is('-');
@@ -280,7 +270,7 @@ void IncrementInteger(TextInput& in, const Token& name) {
   int32_t amount = 1;
   if (Is('(') || IsDigit(CurrentToken.First()) || IsLowercaseName(CurrentToken)) amount = IntegerFactor(in);
   const int32_t current = VariableInteger(name);
-  StoreInteger(name, Checked(int64_t{current} + (decrement ? -int64_t{amount} : amount)));
+  SetVariableToInteger(name, Checked(int64_t{current} + (decrement ? -int64_t{amount} : amount)));
 }
 
 }  // namespace
@@ -301,7 +291,7 @@ Value ExecuteIntegerStatement(TextInput& in) {
   NextToken(in);
   if (Is('=')) {
     NextToken(in);
-    StoreInteger(name, EvalIntegerExpression(in));
+    SetVariableToInteger(name, EvalIntegerExpression(in));
   } else if (Is('+') || Is('-')) {
     IncrementInteger(in, name);
   } else {

@@ -48,6 +48,20 @@ void DiscardRestOfLine(TextInput& in) {
   EmptyLineCount = 0;
 }
 
+// A line end ends the statement at the console (";") and is a blank in a file.
+char AtLineEnd(TextInput& in) {
+  if (ConsoleInput) return ';';
+  in.ConsumeLineEnd();
+  return ' ';
+}
+
+// A comment character discards the rest of its line and reads as a blank.
+char AfterCommentChar(TextInput& in, char c) {
+  if (c != CommentChar) return c;
+  DiscardRestOfLine(in);
+  return ' ';
+}
+
 }  // namespace
 
 void ResetRecentTokens() { recentPosition = -1; }
@@ -77,17 +91,8 @@ char SkipBlanks(TextInput& in) {
       c = in.ReadChar();
       if (c == '\r' || in.AtEndOfLine()) break;
     }
-    if (c == '\r' || (IsBlank(c) && in.AtEndOfLine())) {
-      if (ConsoleInput) {
-        c = ';';
-      } else {
-        in.ConsumeLineEnd();
-      }
-    }
-    if (c == CommentChar) {
-      DiscardRestOfLine(in);
-      c = ' ';
-    }
+    if (c == '\r' || (IsBlank(c) && in.AtEndOfLine())) c = AtLineEnd(in);
+    c = AfterCommentChar(in, c);
     if (!IsBlank(c)) return c;
   }
 }
@@ -99,18 +104,8 @@ char NextChar(TextInput& in) {
   } else if (!in.AtEndOfLine()) {
     c = in.ReadChar();
   }
-  if (IsBlank(c) && in.AtEndOfLine()) {
-    if (ConsoleInput) {
-      c = ';';
-    } else {
-      in.ConsumeLineEnd();
-    }
-  }
-  if (c == CommentChar) {
-    DiscardRestOfLine(in);
-    c = ' ';
-  }
-  return c;
+  if (IsBlank(c) && in.AtEndOfLine()) c = AtLineEnd(in);
+  return AfterCommentChar(in, c);
 }
 
 // ---------------------------------------------------------------------------------------------

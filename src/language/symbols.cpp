@@ -37,6 +37,15 @@ ScalarVariable* CreateVariable(const Token& name, Quoly* value) {
   return v;
 }
 
+void SetVariableToInteger(const Token& name, int32_t v) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) {
+    CreateVariable(name, NewIntegerValue(v));
+  } else {
+    SetValueToInteger(*variable->value, v);
+  }
+}
+
 bool CancelVariable(const Token& name) {
   for (ScalarVariable** link = &ChainOf(name); *link != nullptr; link = &(*link)->next) {
     ScalarVariable* v = *link;

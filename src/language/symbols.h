@@ -18,6 +18,8 @@ struct ScalarVariable {
 ScalarVariable* LookupVariable(const Token& name);
 // A new variable holding `value` (which it owns), pushed at the head of its chain.
 ScalarVariable* CreateVariable(const Token& name, Quoly* value);
+// The variable := the integer v, creating it when needed.
+void SetVariableToInteger(const Token& name, int32_t v);
 // Removes the variable and gives back its value; false when there is none.
 bool CancelVariable(const Token& name);
 // Calls `visit` on the value of every variable (for a change of ground ring).
