@@ -11,6 +11,7 @@
 #include "numbers/factorial.h"
 #include "numbers/ground_ring.h"
 #include "numbers/local_number.h"
+#include "numbers/truncated_division.h"
 #include "numbers/startup_tables.h"
 #include "poly/quoly_arith.h"
 #include "session/errors.h"
@@ -93,27 +94,6 @@ void IntegerCofactors(Number& g, Number& s, Number& t, const Number& a, const Nu
 }
 
 // ---- division -----------------------------------------------------------------------------------
-
-// The truncating quotient and the remainder of u by v != 0: the remainder takes the sign of u.
-void TruncatedDivMod(Number& r, Number& q, const Number& v, const Number& u) {
-  NumDivMod(r, q, v, u);
-  if (IsNegative(v) && !ModularRing) NumNegate(r);  // the division gave r the sign of u v
-}
-
-// r := r + |v| and q := q - sign(v): a negative remainder made non-negative, with the quotient
-// moved along so that u = q v + r still holds.
-void LiftRemainder(Number& r, Number& q, const Number& v) {
-  const bool negativeDivisor = IsNegative(v);
-  if (WordMode) {
-    r.word += negativeDivisor ? -v.word : v.word;
-    q.word += negativeDivisor ? 1 : -1;
-    return;
-  }
-  LocalNumber magnitude;
-  NumAbs(magnitude, v);
-  NumAddTo(magnitude, r);
-  NumAddTo(negativeDivisor ? NumOne : NumMinusOne, q);
-}
 
 // n / d when d divides n in the current ring, else nil. d is non-zero; in word mode the ring has
 // a prime modulus, where every non-zero d divides.

@@ -14,6 +14,7 @@
 #include "numbers/local_number.h"
 #include "numbers/powers.h"
 #include "numbers/rational.h"
+#include "numbers/truncated_division.h"
 #include "poly/quoly_arith.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
@@ -241,24 +242,14 @@ void IntegerDivision(char op, Value& left, const Value& right, const Token& divi
   const Number& v = *right->numerator.number;
   Number* quotient = NewNumber();
   Number* remainder = NewNumber();
-  NumDivMod(*remainder, *quotient, v, *left->numerator.number);
+  TruncatedDivMod(*remainder, *quotient, v, *left->numerator.number);
   if (op == '\\') {
     GiveNumber(remainder);
     left.reset(NewNumberValue(quotient));
     return;
   }
+  if (NonNegativeMod && NumLess(*remainder, NumZero)) LiftRemainder(*remainder, *quotient, v);
   GiveNumber(quotient);
-  const bool negativeDivisor = WordMode ? v.word < 0 : NumLess(v, NumZero);
-  if (negativeDivisor && !ModularRing) NumNegate(*remainder);  // the remainder takes the sign of u
-  if (NonNegativeMod && NumLess(*remainder, NumZero)) {
-    LocalNumber magnitude;
-    NumAbs(magnitude, v);
-    if (WordMode) {
-      remainder->word += magnitude.word;
-    } else {
-      NumAddTo(magnitude, *remainder);
-    }
-  }
   left.reset(NewNumberValue(remainder));
 }
 
