@@ -260,6 +260,16 @@ bool IsPrimeModulus(int32_t n) {
 }
 
 void ChangeGroundRing(bool verbose, int32_t m, TextInput& in, const SymbolList* list) {
+  // A nested level returns to a suspended computation whose values are in the ring it began
+  // with, and leaving the level restores that ring's flags: the ring stays as it is.
+  if (CommandLevel > 1) return ReportError(CurrentToken, 41);
+  // The prompt for the modulus evaluates an expression, which could ask for a change itself.
+  static bool changing = false;
+  if (changing) return ReportError(CurrentToken, 42);
+  struct ChangeMark {
+    ChangeMark() { changing = true; }
+    ~ChangeMark() { changing = false; }
+  } mark;
   if (ModularRing) {
     GoRational(verbose, list);
   } else {
