@@ -6,6 +6,7 @@
 #include "language/eval.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
+#include "language/listing.h"
 #include "language/statements.h"
 #include "language/symbols.h"
 #include "memory/pools.h"
@@ -634,6 +635,13 @@ Value RerunControlStatement(TextInput& in) {
   }
   NextToken(in);
   return RunStored(in, lastConsoleStatement);
+}
+
+void ListLastConsoleStatement() {
+  if (lastConsoleStatement == nullptr) return ReportError(CurrentToken, 222);
+  WriteText("   ");
+  ListForms(3, lastConsoleStatement, true);
+  WriteLineEnd();
 }
 
 Value EvalSigmaProd(TextInput& in, bool product) {

@@ -46,6 +46,9 @@ Value RunControlStatement(TextInput& in);
 // "<F": runs the control statement last typed again.
 Value RerunControlStatement(TextInput& in);
 
+// Lists the control statement last typed at the console, indented 3; error 222 when none.
+void ListLastConsoleStatement();
+
 // The sum ("Sigma", product false) or product ("Prod") form: '<' header '>' '(' body ')'.
 Value EvalSigmaProd(TextInput& in, bool product);
 

@@ -9,37 +9,41 @@ namespace zandrel {
 
 namespace {
 
+// Whether the listing's output so far ends with a blank, so that no blank is doubled.
+bool endsWithBlank = false;
+
+void Put(std::string_view text) {
+  if (text.empty()) return;
+  WriteText(text);
+  endsWithBlank = text.back() == ' ';
+}
+
+void PutChar(char c) { Put(std::string_view(&c, 1)); }
+
 bool IsRelationalChar(char c) {
   return c == '<' || c == '=' || c == '>' || c == kNotEqualCode || c == kLessEqualCode || c == kGreaterEqualCode;
 }
 
 // Writes a blank unless the line already ends with one.
-class SpacedWriter {
- public:
-  bool EndsWithBlank() const { return blankWritten_; }
+struct SpacedWriter {
+  bool EndsWithBlank() const { return endsWithBlank; }
   void Blank() {
-    if (!blankWritten_) Write(" ");
+    if (!endsWithBlank) Put(" ");
   }
-  void Write(std::string_view text) {
-    if (text.empty()) return;
-    WriteText(text);
-    blankWritten_ = text.back() == ' ';
-  }
-
- private:
-  bool blankWritten_ = false;
+  void Write(std::string_view text) { Put(text); }
 };
 
 // A line end inside a listing: with the continuation mark when the text is to be typed back.
 void EndListingLine(bool console) {
   if (console || UglyPrinting) {
-    WriteChar(' ');
-    WriteChar(CommentChar);
+    if (!endsWithBlank) PutChar(' ');
+    PutChar(CommentChar);
   }
   WriteLineEnd();
+  endsWithBlank = false;
 }
 
-void Indent(int columns) { WriteText(std::string(columns, ' ')); }
+void Indent(int columns) { Put(std::string(columns, ' ')); }
 
 void ListForm(int indent, const FormNode& form, bool console);
 
@@ -47,6 +51,7 @@ void ListForm(int indent, const FormNode& form, bool console);
 
 bool ListTokens(const CodeNode* tokens, bool inHeader) {
   SpacedWriter out;
+  endsWithBlank = false;
   int bracketDepth = 0;
   const Token* previous = nullptr;
   bool assignOpen = false;   // the previous token was the ":" of ":="
@@ -95,38 +100,38 @@ namespace {
 
 void ListComments(int indent, const CodeNode* comments, bool console) {
   if (comments == nullptr) return;
-  WriteChar('{');
-  for (const CodeNode* node = comments; node != nullptr; node = node->next) WriteText(node->token.View());
+  PutChar('{');
+  for (const CodeNode* node = comments; node != nullptr; node = node->next) Put(node->token.View());
   if (console || UglyPrinting) {
-    WriteText("} ");
-    WriteChar(CommentChar);
+    Put("} ");
+    PutChar(CommentChar);
   } else {
-    WriteText(" }");
+    Put(" }");
   }
   WriteLineEnd();
   Indent(indent);
 }
 
 void ListControl(int indent, const CondNode& cond, bool console) {
-  WriteText(cond.keyword == 'i' ? "if " : cond.keyword == 'w' ? "while " : "for ");
+  Put(cond.keyword == 'i' ? "if " : cond.keyword == 'w' ? "while " : "for ");
   const CodeNode* header = cond.header;
   if (cond.keyword == 'f' && header != nullptr && header->token.IsChar(':')) header = header->next;
-  if (!ListTokens(header, true)) WriteChar(' ');
-  WriteText(cond.isLoop ? "do" : "then");
+  if (!ListTokens(header, true)) PutChar(' ');
+  Put(cond.isLoop ? "do" : "then");
   EndListingLine(console);
   Indent(indent + 3);
   ListForms(indent + 3, cond.body, console);
   EndListingLine(console);
   if (cond.elsePart != nullptr) {
     Indent(indent);
-    WriteText("else");
+    Put("else");
     EndListingLine(console);
     Indent(indent + 3);
     ListForms(indent + 3, cond.elsePart, console);
     EndListingLine(console);
   }
   Indent(indent);
-  WriteText(cond.isLoop ? "od" : "fi");
+  Put(cond.isLoop ? "od" : "fi");
 }
 
 void ListForm(int indent, const FormNode& form, bool console) {
@@ -144,8 +149,8 @@ void ListForms(int indent, const FormNode* forms, bool console) {
   for (const FormNode* form = forms; form != nullptr; form = form->next) {
     ListForm(indent, *form, console);
     if (form->next == nullptr) break;
-    WriteText("; ");
-    if (console || UglyPrinting) WriteChar(CommentChar);
+    Put("; ");
+    if (console || UglyPrinting) PutChar(CommentChar);
     WriteLineEnd();
     Indent(indent);
   }

@@ -186,6 +186,35 @@ void ToggleGroundRing(TextInput& in) {
   if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
 }
 
+// "&f" and "&F": the listing of functions; "<F" (or its one-character code) lists the control
+// statement last typed at the console. No user functions exist yet.
+void ListFunctionsCommand(TextInput& in) {
+  NextToken(in);
+  if (CurrentToken.IsChar('*') || CurrentToken.IsChar(';') || CurrentToken.IsChar(kEndOfCode)) {
+    if (!CurrentToken.IsChar(';')) NextToken(in);
+    return;
+  }
+  bool rerunForm = CurrentToken.IsChar(kRerunCode);
+  if (CurrentToken.IsChar('<') || CurrentToken.IsChar(',')) {
+    NextToken(in);
+    rerunForm = CurrentToken.Is("F") || CurrentToken.IsChar(kRerunCode);
+    if (!rerunForm) {
+      WriteText(CurrentToken.View());
+      WriteMessage(" has not been defined.");
+      NextToken(in);
+      return;
+    }
+  }
+  if (rerunForm) {
+    ListLastConsoleStatement();
+    NextToken(in);
+    return;
+  }
+  WriteText(CurrentToken.View());
+  WriteMessage(" is not a legal function name.");
+  while (!CurrentToken.IsChar(';') && !CurrentToken.IsChar(kEndOfCode)) NextToken(in);
+}
+
 // The commands whose value is 0: they act, and their statement ends silently.
 void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
@@ -214,6 +243,11 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       break;
     case 'p':
       return ToggleGroundRing(in);
+    case 'f':
+    case 'F':
+      ListFunctionsCommand(in);
+      if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+      return;
     case '>':
     case '}':
     case ']':
