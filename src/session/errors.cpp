@@ -86,6 +86,7 @@ struct SuspendedState {
   bool wordMode = WordMode;
   bool consoleInput = ConsoleInput;
   Token currentToken = CurrentToken;
+  CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil at the console
 
   void Restore() const {
     ModularRing = modularRing;
@@ -102,10 +103,11 @@ CodeNode* SaveRestOfConsoleLine() {
   if (console.AtEndOfLine()) return nullptr;
   CodeNode* head = TakeCodeNode();
   CodeNode* tail = head;
+  CodeNode* fromConsole = nullptr;
   int count = 0;
   Token token;
   do {
-    ReadToken(CodeCursor, token, console);
+    ReadToken(fromConsole, token, console);
     tail = tail->next = TakeCodeNode();
     tail->token = token;
     ++count;
@@ -134,7 +136,8 @@ void RunNestedLevel(int n, const SuspendedState& suspended) {
   ExcludedTicks[TimingLevel] = 0;
   const bool commandInterrupt = CommandInterrupt;
   CommandInterrupt = false;
-  CodeNode* restOfLine = n < 0 ? SaveRestOfConsoleLine() : nullptr;
+  // A statement typed at the console goes on reading the rest of its line after the level.
+  CodeNode* restOfLine = n < 0 && suspended.codeCursor == nullptr ? SaveRestOfConsoleLine() : nullptr;
   WriteLineEnd();
   Lookahead = 0;
   CodeCursor = nullptr;
@@ -150,7 +153,7 @@ void RunNestedLevel(int n, const SuspendedState& suspended) {
   WriteLine("*** Resuming earlier command level");
   FlushOutput();
   suspended.Restore();
-  CodeCursor = restOfLine;
+  CodeCursor = suspended.codeCursor != nullptr ? suspended.codeCursor : restOfLine;
 }
 
 }  // namespace
