@@ -13,44 +13,18 @@
 
 #include "numbers/decimal_io.h"
 #include "numbers/number.h"
+#include "bench_operand.h"
 
 namespace zandrel {
 namespace {
 
-// A random number of exactly `decimalDigits` digits' worth of bits, in both representations.
-class Operand {
- public:
-  explicit Operand(int64_t decimalDigits) {
-    gmp_randstate_t state;
-    gmp_randinit_mt(state);
-    gmp_randseed_ui(state, static_cast<unsigned long>(decimalDigits));
-    const auto bits = static_cast<mp_bitcnt_t>(std::ceil(decimalDigits * std::log2(10.0)));
-    mpz_init(value_);
-    mpz_urandomb(value_, state, bits);
-    mpz_setbit(value_, bits - 1);
-    gmp_randclear(state);
-    // Base-2^28 digits through GMP's export: 28 significant bits in each 32-bit word.
-    std::vector<int32_t> digits(bits / 28 + 2, 0);
-    size_t count = 0;
-    mpz_export(digits.data(), &count, -1, sizeof(int32_t), 0, 4, value_);
-    NumFromDigits(number_, static_cast<int32_t>(count), digits.data());
-  }
-  Operand(const Operand&) = delete;
-  Operand& operator=(const Operand&) = delete;
-  ~Operand() {
-    mpz_clear(value_);
-    NumRelease(number_);
-  }
-  const Number& number() const { return number_; }
-  mpz_srcptr mpz() const { return value_; }
-
- private:
-  mpz_t value_;
-  Number number_{};
+// Operands seeded by their size.
+struct SizedOperand : bench::Operand {
+  explicit SizedOperand(int64_t decimalDigits) : bench::Operand(decimalDigits, static_cast<uint64_t>(decimalDigits)) {}
 };
 
 void OursToDecimal(benchmark::State& state) {
-  const Operand n(state.range(0));
+  const SizedOperand n(state.range(0));
   Number groups{};
   for (auto _ : state) {
     ToDecimal(groups, n.number());
@@ -60,7 +34,7 @@ void OursToDecimal(benchmark::State& state) {
 }
 
 void GmpToDecimal(benchmark::State& state) {
-  const Operand n(state.range(0));
+  const SizedOperand n(state.range(0));
   std::vector<char> text(state.range(0) + 2);
   for (auto _ : state) {
     mpz_get_str(text.data(), 10, n.mpz());
