@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "language/control.h"
 #include "language/eval.h"
+#include "language/integer_eval.h"
 #include "language/lexer.h"
 #include "language/listing.h"
 #include "memory/pools.h"
@@ -85,6 +87,7 @@ struct SuspendedState {
   bool modularRing = ModularRing;
   bool wordMode = WordMode;
   bool consoleInput = ConsoleInput;
+  bool integerMode = IntegerMode;
   Token currentToken = CurrentToken;
   CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil at the console
 
@@ -92,6 +95,7 @@ struct SuspendedState {
     ModularRing = modularRing;
     WordMode = wordMode;
     ConsoleInput = consoleInput;
+    IntegerMode = integerMode;
     CurrentToken = currentToken;
   }
 };
@@ -177,6 +181,7 @@ void ReportError(const Token& token, int n) {
   }
   WriteErrorContext(n);
   ResetRecentTokens();
+  BreakRequested = ContinueRequested = ReturnRequested = false;
   ArrayResultPending = false;
   if (n >= 0) {
     ProgressDepth = 0;
@@ -185,6 +190,7 @@ void ReportError(const Token& token, int n) {
   if (n > 0 && ExtraLine) WriteLineEnd();
   const SuspendedState suspended;
   ConsoleInput = true;
+  IntegerMode = false;
   if (UnreducedNesting > 0) ModularRing = true;  // the nested level computes in the user's ring
   if (n == 0 || (n > 0 && !push)) AbandonToTopLevel();
   RunNestedLevel(n, suspended);
