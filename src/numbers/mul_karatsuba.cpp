@@ -52,7 +52,7 @@ int32_t SumInto(Limb* sum, const Limb* x, int32_t nx, const Limb* y, int32_t ny)
 
 // z[0..nz) -= x[0..nx) + y[0..ny) in one pass, for nx, ny <= nz and a non-negative result.
 // The borrow is 0, 1 or 2: t stays above -2^57.
-void SubtractBoth(Limb* z, int32_t nz, const Limb* x, int32_t nx, const Limb* y, int32_t ny) {
+void SubtractBoth(Limb* z, [[maybe_unused]] int32_t nz, const Limb* x, int32_t nx, const Limb* y, int32_t ny) {
   if (nx < ny) {
     std::swap(x, y);
     std::swap(nx, ny);
@@ -78,7 +78,7 @@ void SubtractBoth(Limb* z, int32_t nz, const Limb* x, int32_t nx, const Limb* y,
 }
 
 // r[k..n) += z[0..nz), the sum fitting n - k limbs.
-void AddAt(Limb* r, int32_t n, const Limb* z, int32_t nz) {
+void AddAt(Limb* r, [[maybe_unused]] int32_t n, const Limb* z, int32_t nz) {
   int64_t carry = 0;
   int32_t i = 0;
   for (; i < nz; ++i) {
