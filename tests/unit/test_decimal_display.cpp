@@ -116,7 +116,9 @@ TEST_F(DecimalDisplayTest, LongNumbersWrapWithinTheDisplayWidth) {
       std::string joined;
       for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_LE(static_cast<int>(lines[i].size()), width) << "line " << i;
-        if (i > 0) ASSERT_EQ(lines[i][0], ' ') << "line " << i;
+        if (i > 0) {
+          ASSERT_EQ(lines[i][0], ' ') << "line " << i;
+        }
         joined += i == 0 ? lines[i].substr(start) : lines[i];
       }
       std::erase(joined, ' ');
@@ -140,8 +142,12 @@ TEST_F(DecimalDisplayTest, ReadableBreaksReadBackAsTheSameNumber) {
   const std::vector<std::string> lines = Lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ASSERT_LE(static_cast<int>(lines[i].size()), DisplayWidth);
-    if (i + 1 < lines.size()) ASSERT_TRUE(lines[i].ends_with(" `")) << lines[i];
-    if (i > 0) ASSERT_NE(lines[i][0], ' ');
+    if (i + 1 < lines.size()) {
+      ASSERT_TRUE(lines[i].ends_with(" `")) << lines[i];
+    }
+    if (i > 0) {
+      ASSERT_NE(lines[i][0], ' ');
+    }
   }
   text = text.substr(text.find('=') + 1);
   TextInput input(fmemopen(text.data(), text.size(), "rb"), false);
@@ -174,7 +180,9 @@ TEST_F(DecimalDisplayTest, UglyPrintingBreaksWithABackslash) {
       ASSERT_TRUE(line.ends_with("\\") && !line.ends_with(" \\")) << line;
       line.pop_back();
     }
-    if (i > 0) ASSERT_EQ(line[0], ' ');
+    if (i > 0) {
+      ASSERT_EQ(line[0], ' ');
+    }
     if (i > 0) line.erase(0, 1);
     ASSERT_EQ(line.find(' '), std::string::npos) << line;
     joined += line;
