@@ -394,8 +394,10 @@ bool NextInRange(Range& range, int64_t& counter) {
   return true;
 }
 
-// Clears the requests a loop obeys; true when the loop must stop.
+// Clears the requests a loop obeys; true when the loop must stop. A loop is a long computation:
+// every iteration polls for an interrupt.
 bool LoopMustStop() {
+  if (CommandInterrupt) CheckInterrupt();
   if (ReturnRequested) return true;
   ContinueRequested = false;
   if (!BreakRequested) return false;
@@ -544,6 +546,7 @@ void Accumulate(TextInput& in, CodeNode* header, CodeNode* body, bool product, Q
         QuolyAdd(total, *term);
       }
     }
+    if (CommandInterrupt) CheckInterrupt();
     if (!NextInRange(range, counter)) break;
   }
 }

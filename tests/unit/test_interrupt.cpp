@@ -1,5 +1,5 @@
 // An interrupt (Ctrl-C) inside a stored loop opens a nested level; "&_p" resumes the loop,
-// which goes on reading its stored code.
+// which goes on reading its stored code, and "&@" abandons even a loop without end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,15 +12,22 @@
 namespace zandrel {
 namespace {
 
-TEST(Interrupt, InsideStoredCodeResumesTheStoredCode) {
-  std::string text = "for i = 1 to 2 do x := 3^5 od\n&_p\nx\n";
-  testing::internal::CaptureStdout();
-  StartSession();
+// The output of a session typed at the console, interrupted at its first poll.
+std::string InterruptedSession(std::string text) {
   TextInput::SetConsoleSource(fmemopen(text.data(), text.size(), "rb"));
-  InterruptRequested = 1;  // the first poll, in the powering loop, sees it
+  testing::internal::CaptureStdout();
+  InterruptRequested = 1;
   RunCommandLoops();
   const std::string output = testing::internal::GetCapturedStdout();
   TextInput::SetConsoleSource(stdin);
+  return output;
+}
+
+TEST(Interrupt, InsideStoredCodeResumesOrAbandonsTheStoredCode) {
+  testing::internal::CaptureStdout();
+  StartSession();
+  testing::internal::GetCapturedStdout();
+  std::string output = InterruptedSession("for i = 1 to 2 do x := 3^5 od\n&_p\nx\n");
   const auto level = output.find("*** New command level.");
   const auto resumed = output.find("*** Resuming earlier command level");
   ASSERT_NE(level, std::string::npos) << output;
@@ -28,6 +35,10 @@ TEST(Interrupt, InsideStoredCodeResumesTheStoredCode) {
   EXPECT_LT(level, resumed);
   EXPECT_NE(output.find("\n243\n", resumed), std::string::npos) << output;
   EXPECT_NE(output.find(" bye"), std::string::npos);
+
+  output = InterruptedSession("k := 0: while k < 4 do j := 1 od\n&@\nk + 5\n");
+  EXPECT_NE(output.find("*** Panic stop."), std::string::npos) << output;
+  EXPECT_NE(output.find("\n5\n"), std::string::npos) << output;
 }
 
 }  // namespace
