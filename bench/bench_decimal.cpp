@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/decimal_io.h"
-#include "numbers/number.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/integer/number.h"
 #include "bench_operand.h"
 
 namespace zandrel {

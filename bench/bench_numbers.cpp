@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "numbers/ground_ring.h"
-#include "numbers/number.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/number.h"
 #include "bench_operand.h"
 
 namespace zandrel {

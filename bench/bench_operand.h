@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numbers/number.h"
+#include "numbers/integer/number.h"
 
 namespace zandrel::bench {
 

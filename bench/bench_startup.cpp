@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "numbers/decimal_io.h"
-#include "numbers/factorial.h"
-#include "numbers/number.h"
-#include "numbers/startup_data.h"
-#include "numbers/startup_tables.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/tables/factorial.h"
+#include "numbers/integer/number.h"
+#include "numbers/tables/startup_data.h"
+#include "numbers/tables/startup_tables.h"
 
 namespace zandrel {
 namespace {

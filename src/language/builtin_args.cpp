@@ -3,10 +3,8 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
-#include "numbers/ground_ring.h"
-#include "numbers/ground_ring_change.h"
-#include "numbers/local_number.h"
-#include "session/errors.h"
+#include "numbers/integer/local_number.h"
+#include "numbers/ring/ground_ring.h"
 
 namespace zandrel {
 
@@ -21,23 +19,17 @@ bool IsPostfixOperator(const Token& token) {
 // '^' name, with CurrentToken after the '^'. Elements of arrays and of numbered arrays are
 // references too, once arrays exist.
 Argument ReferenceArgument(TextInput& in) {
-  if (Is('<')) {
-    ReportError(CurrentToken, 243);
-    return Argument(IntegerValue(0));
-  }
+  if (Is('<')) ReportError(243);
   if (Is('%')) {
     NextToken(in);
-    if (!Is('[')) {
-      ReportError(CurrentToken, 217);
-      return Argument(IntegerValue(0));
-    }
+    if (!Is('[')) ReportError(217);
     ReportNotImplemented();  // numbered arrays
   }
   const Token name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
   if (!IsLowercaseName(name) || LookupVariable(name) == nullptr) {
-    ReportError(name, 19);
+    ReportErrorOrWarningAt(name, 19);
     return Argument(IntegerValue(0));
   }
   return Argument(name);
@@ -46,26 +38,20 @@ Argument ReferenceArgument(TextInput& in) {
 }  // namespace
 
 void ExpectToken(TextInput& in, char c, int error) {
-  if (Is(c)) {
-    NextToken(in);
-  } else {
-    ReportError(CurrentToken, error);
-  }
+  if (!Is(c)) ReportError(error);
+  NextToken(in);
 }
 
 Value ExpressionArgument(TextInput& in) {
-  if (Is('^')) {
-    ReportError(CurrentToken, 313);
-    NextToken(in);
-  }
+  if (Is('^')) ReportError(313);
   return EvalExpression(in);
 }
 
 const Quoly& Argument::Get() {
   if (own_ != nullptr) return *own_;
-  const ScalarVariable* variable = LookupVariable(name_);
-  if (variable != nullptr) return *variable->value;
-  ReportError(name_, 19);
+  ScalarVariable* variable = LookupVariable(name_);
+  if (variable != nullptr) return UsableValue(*variable);
+  ReportErrorOrWarningAt(name_, 19);
   own_ = IntegerValue(0);
   return *own_;
 }
@@ -95,17 +81,11 @@ std::pair<Argument, Argument> TwoArguments(TextInput& in) {
 }
 
 Token ReadTarget(TextInput& in, int error) {
-  if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) {
-    ReportError(CurrentToken, error);
-    return Token{};
-  }
+  if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) ReportError(error);
   const Token name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
-  if (IsPostfixOperator(CurrentToken)) {
-    ReportError(CurrentToken, error);
-    return Token{};
-  }
+  if (IsPostfixOperator(CurrentToken)) ReportError(error);
   return name;
 }
 
@@ -116,28 +96,17 @@ Quoly*& TargetSlot(const Token& name) {
 }
 
 void StoreInTarget(const Token& name, Value value) {
-  if (name.length == 0) return;
   Quoly*& slot = TargetSlot(name);
   GiveQuoly(slot);
   slot = value.release();
   slot->isArrayParameter = false;
 }
 
-Value RingInteger(int32_t v) {
-  if (!ModularRing) return IntegerValue(v);
-  LocalNumber digit;
-  NumSetDigit(digit, v);
-  return IntegerValue(NumberToResidue(digit));
-}
-
 bool ReadCount(TextInput& in, int32_t& value) {
   value = 0;
   const Token first = CurrentToken;
   Value count = EvalUnreduced(in, EvalExpression);
-  if (!count->isNumber) {
-    ReportError(first, 227);
-    return true;
-  }
+  if (!count->isNumber) ReportErrorAt(first, 227);
   return NumToInt(*count->numerator.number, value);
 }
 

@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "language/token.h"
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 
-// Consumes the one-character token `c`, or reports `error` on what stands there (and, when a
-// nested level lets the computation go on, reads on as if `c` had been there).
+// Consumes the one-character token `c`, or reports `error` on what stands there.
 void ExpectToken(TextInput& in, char c, int error);
 
 // expression-argument -> expression, where a '^' is error 313.
@@ -39,19 +38,16 @@ Argument SingleArgument(TextInput& in);
 std::pair<Argument, Argument> TwoArguments(TextInput& in);
 
 // target -> lowercase-name: a variable that receives a value. Anything else is `error` (232 or
-// 316); the result is then an empty token. Targets are kept as names and resolved when the value
+// 316). Targets are kept as names and resolved when the value
 // is stored, so a variable cancelled at a nested level meanwhile is simply created again.
 Token ReadTarget(TextInput& in, int error);
 // The variable named `name`, created with the value 0 when it does not exist.
 Quoly*& TargetSlot(const Token& name);
-// Stores `value` in the variable `name` (nothing for an empty token); its old value goes back.
+// Stores `value` in the variable `name`; its old value goes back.
 void StoreInTarget(const Token& name, Value value);
 
-// The integer v, |v| < 2^28, as a value of the current ground ring (a residue in Z/m).
-Value RingInteger(int32_t v);
-
 // A count, index or exponent: an expression evaluated with modular reduction off, which must be
-// a number (error 227, after which 0 is used). False when it does not fit a machine integer.
+// a number (error 227). False when it does not fit a machine integer.
 bool ReadCount(TextInput& in, int32_t& value);
 
 }  // namespace zandrel

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <utility>
 
+#include "core/settings.h"
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
-#include "numbers/factorial.h"
-#include "numbers/ground_ring.h"
-#include "numbers/local_number.h"
-#include "numbers/truncated_division.h"
-#include "numbers/startup_tables.h"
-#include "poly/quoly_arith.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/integer/local_number.h"
+#include "numbers/integer/truncated_division.h"
+#include "numbers/ring/finite_field.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/tables/factorial.h"
+#include "numbers/tables/startup_tables.h"
+#include "value/quoly_arith.h"
 
 namespace zandrel {
 
@@ -135,12 +135,6 @@ int32_t BitSize(const Number& n) {
   return kDigitBits * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
 }
 
-// x := the square root of x in GF(2^8) or GF(2^16), from the field's table.
-void FieldSquareRoot(Number& x) {
-  if (!RequireTable(GF256 ? DataTable::Gf256 : DataTable::Gf65536)) return;
-  x.word = GF256 ? Gf256Root[x.word] : Gf65536Root[x.word];
-}
-
 }  // namespace
 
 Value BuiltinNumerator(TextInput& in) {
@@ -179,10 +173,7 @@ Value BuiltinGcd(TextInput& in) {
   auto [first, second] = TwoArguments(in);
   const Quoly& a = first.Get();
   const Quoly& b = second.Get();
-  if (HasDenominator(a) || HasDenominator(b)) {
-    ReportError(CurrentToken, 203);
-    return IntegerValue(0);
-  }
+  if (HasDenominator(a) || HasDenominator(b)) ReportError(203);
   if (!a.isNumber || !b.isNumber) ReportNotImplemented();  // polynomials
   Number* g = NewNumber();
   NumberGcd(*g, NumberOf(a), NumberOf(b));
@@ -201,15 +192,9 @@ Value BuiltinExtendedGcd(TextInput& in) {
   ExpectToken(in, ',', 202);
   const Token t = ReadTarget(in, 232);
   ExpectToken(in, ')', 1);
-  if (HasDenominator(*a) || HasDenominator(*b)) {
-    ReportError(CurrentToken, 203);
-    return IntegerValue(0);
-  }
+  if (HasDenominator(*a) || HasDenominator(*b)) ReportError(203);
   if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // polynomials over Z/p
-  if (WordMode) {
-    ReportError(CurrentToken, ModularRing ? 347 : 62);
-    return IntegerValue(0);
-  }
+  if (WordMode) ReportError(ModularRing ? 347 : 62);
   Number* g = NewNumber();
   Number* sa = NewNumber();
   Number* tb = NewNumber();
@@ -233,19 +218,13 @@ Value BuiltinDivides(TextInput& in) {
     q = ReadTarget(in, 316);
   }
   ExpectToken(in, ')', 1);
-  if (HasDenominator(*d) || HasDenominator(*n)) {
-    ReportError(CurrentToken, 280);
-    return IntegerValue(0);
-  }
+  if (HasDenominator(*d) || HasDenominator(*n)) ReportError(280);
   if (!d->isNumber || !n->isNumber) ReportNotImplemented();  // polynomials
   if (IsZero(NumberOf(*d))) {
-    ReportError(divisor, 22);
+    ReportErrorOrWarningAt(divisor, 22);
     return IntegerValue(0);
   }
-  if (WordMode && !(ModularRing && ModulusIsPrime)) {
-    ReportError(CurrentToken, 281);
-    return IntegerValue(0);
-  }
+  if (WordMode && !(ModularRing && ModulusIsPrime)) ReportError(281);
   Value quotient = ExactQuotient(*n, *d);
   const bool divides = quotient != nullptr;
   if (q.length > 0) StoreInTarget(q, divides ? std::move(quotient) : IntegerValue(1));
@@ -266,7 +245,8 @@ Value BuiltinRemainder(TextInput& in) {
   if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // division of polynomials
   const Number& v = NumberOf(*b);
   if (IsZero(v)) {
-    ReportError(divisor, 22);
+    ReportErrorOrWarningAt(divisor, 22);
+    StoreInTarget(q, IntegerValue(0));
     return IntegerValue(0);
   }
   Number* quotient = NewNumber();
@@ -285,10 +265,7 @@ Value BuiltinIsPrime(TextInput& in) {
   Value n = EvalUnreduced(in, ExpressionArgument);
   ExpectToken(in, ')', 1);
   int32_t value = 0;
-  if (!n->isNumber || !NumToInt(NumberOf(*n), value) || value < 2) {
-    ReportError(argument, 289);
-    return IntegerValue(0);
-  }
+  if (!n->isNumber || !NumToInt(NumberOf(*n), value) || value < 2) ReportErrorAt(argument, 289);
   return IntegerValue(IsPrime(value) ? 1 : 0);
 }
 
@@ -319,12 +296,9 @@ Value BuiltinNthPrime(TextInput& in) {
   int32_t n = 0;
   const bool fits = ReadCount(in, n);
   ExpectToken(in, ')', 1);
-  if (!fits || n < 1 || n > kSmallPrimeCount) {
-    ReportError(argument, 346);
-    return IntegerValue(0);
-  }
-  if (!RequireTable(DataTable::SmallPrimes)) return IntegerValue(0);
-  return RingInteger(SmallPrimes[n]);
+  if (!fits || n < 1 || n > kSmallPrimeCount) ReportErrorAt(argument, 346);
+  RequireTable(DataTable::SmallPrimes);
+  return RingIntegerValue(SmallPrimes[n]);
 }
 
 // "*66" factor
@@ -333,17 +307,11 @@ Value IntegerSquareRoot(TextInput& in) {
   const Token operand = CurrentToken;
   Value n = EvalFactor(in);
   if (FiniteField && n->isNumber) {
-    FieldSquareRoot(*n->numerator.number);
+    n->numerator.number->word = FieldSqrt(n->numerator.number->word);
     return n;
   }
-  if (WordMode) {
-    ReportError(operand, 34);
-    return n;
-  }
-  if (!n->isNumber || IsNegative(NumberOf(*n))) {
-    ReportError(operand, 37);
-    return IntegerValue(0);
-  }
+  if (WordMode) ReportErrorAt(operand, 34);
+  if (!n->isNumber || IsNegative(NumberOf(*n))) ReportErrorAt(operand, 37);
   NumSqrt(*n->numerator.number);
   return n;
 }
@@ -359,10 +327,7 @@ Value BinomialForm(TextInput& in) {
   ExpectToken(in, ',', 202);
   const bool kFits = ReadCount(in, k);
   ExpectToken(in, ')', 1);
-  if (!fits || !kFits) {
-    ReportError(first, 87);
-    return IntegerValue(0);
-  }
+  if (!fits || !kFits) ReportErrorAt(first, 87);
   Value binomial = IntegerValue(0);
   if (k >= 0 && k <= n) Binomial(*binomial->numerator.number, k, n);
   return binomial;

@@ -3,8 +3,8 @@
 // Polynomial operands report "not implemented" until polynomial arithmetic exists.
 #pragma once
 
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 

@@ -12,12 +12,12 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "memory/pools.h"
-#include "numbers/ground_ring.h"
-#include "numbers/random.h"
-#include "numbers/startup_data.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/random.h"
+#include "core/data_files.h"
 #include "poly/poly_vars.h"
-#include "session/console.h"
-#include "session/errors.h"
+#include "core/console.h"
+#include "core/errors.h"
 
 namespace zandrel {
 
@@ -64,14 +64,11 @@ void FillUnusedEntries() {
 // The built-ins without arguments: the token after the name is read, and the value is given.
 Value AfterName(TextInput& in, int32_t value) {
   NextToken(in);
-  return RingInteger(value);
+  return RingIntegerValue(value);
 }
 
 // Indices reserved for built-ins this system does not offer.
-Value Refused(TextInput& in) {
-  ReportError(CurrentToken, 302);
-  return AfterName(in, 0);
-}
+[[noreturn]] Value Refused() { ReportError(302); }
 
 Value RandomValue(bool mixClock) {
   Value random = IntegerValue(0);
@@ -107,7 +104,6 @@ std::pair<Token, Token> TwoTargets(TextInput& in) {
 // The first target's value goes to the second without a copy; the first is left 0.
 Value Move(TextInput& in) {
   const auto [from, to] = TwoTargets(in);
-  if (from.length == 0 || to.length == 0) return IntegerValue(0);
   Quoly* moved = TargetSlot(from);
   TargetSlot(from) = NewIntegerValue(0);
   StoreInTarget(to, Value(moved));
@@ -116,7 +112,6 @@ Value Move(TextInput& in) {
 
 Value Swap(TextInput& in) {
   const auto [first, second] = TwoTargets(in);
-  if (first.length == 0 || second.length == 0) return IntegerValue(0);
   std::swap(TargetSlot(first), TargetSlot(second));
   return IntegerValue(0);
 }
@@ -220,7 +215,7 @@ Value CallBuiltin(int index, TextInput& in) {
   switch (index) {
     case 2:
     case 59:
-      return Refused(in);
+      return Refused();
     case 10:
       return BuiltinDenominator(in);
     case 15:

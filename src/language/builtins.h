@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "language/token.h"
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 

@@ -1,8 +1,11 @@
 #include "language/control.h"
 
+#include <memory>
 #include <string_view>
 #include <utility>
 
+#include "core/interrupt.h"
+#include "core/settings.h"
 #include "language/eval.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
@@ -10,11 +13,8 @@
 #include "language/statements.h"
 #include "language/symbols.h"
 #include "memory/pools.h"
-#include "numbers/ground_ring.h"
-#include "numbers/local_number.h"
-#include "poly/quoly_arith.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/ring/ground_ring.h"
+#include "value/quoly_arith.h"
 
 namespace zandrel {
 
@@ -32,8 +32,15 @@ namespace {
 NodePool<FormNode, PoolKind::FormNode> formPool;
 NodePool<CondNode, PoolKind::CondExpr> condPool;
 
-// The control statement last typed at the console, for "<F".
-FormNode* lastConsoleStatement = nullptr;
+struct FormsRelease {
+  void operator()(FormNode* forms) const { GiveForms(forms); }
+};
+using SharedForms = std::shared_ptr<FormNode>;
+
+// The control statement last typed at the console, for "<F". A statement that is running keeps
+// itself alive while a newer one replaces it here (typed at a nested level, or as the answer to
+// "?" inside the loop).
+SharedForms lastConsoleStatement;
 
 constexpr int kMaxEmptyLines = 10;
 constexpr int32_t kDigitLimit = int32_t{1} << 28;
@@ -115,7 +122,7 @@ FormNode* CompileForm(TextInput& in, std::string_view closer) {
     *comments = ReadCommentBlock(in);
     while (*comments != nullptr) comments = &(*comments)->next;
   }
-  if (CurrentToken.Is("fi") || CurrentToken.Is("else") || CurrentToken.Is("od")) ReportError(CurrentToken, 319);
+  if (CurrentToken.Is("fi") || CurrentToken.Is("else") || CurrentToken.Is("od")) ReportError(319);
   const bool isIf = CurrentToken.Is("if");
   if (!isIf && !CurrentToken.Is("while") && !CurrentToken.Is("for")) {
     cond->tokens = CompileTokens(in, closer, false);
@@ -128,7 +135,7 @@ FormNode* CompileForm(TextInput& in, std::string_view closer) {
   NextToken(in);
   cond->body = CompileStatementList(in, isIf ? "e" : "od");
   if (CurrentToken.Is("else")) {
-    if (cond->isLoop) ReportError(CurrentToken, 214);
+    if (cond->isLoop) ReportError(214);
     NextToken(in);
     cond->elsePart = CompileStatementList(in, "fi");
   }
@@ -224,7 +231,7 @@ bool EvalIntegerRelation(TextInput& in) {
   const Relation relation = ReadRelation(in);
   if (relation == Relation::None) {
     if (!CurrentToken.Is("and") && !CurrentToken.Is("or") && !Is(']') && !AtCodeEnd()) {
-      ReportError(CurrentToken, 13);
+      ReportError(13);
     }
     return left == 1;
   }
@@ -252,7 +259,7 @@ bool EvalRelation(TextInput& in) {
   const Relation relation = ReadRelation(in);
   if (relation == Relation::None) {
     if (!CurrentToken.Is("and") && !CurrentToken.Is("or") && !Is(']') && !AtCodeEnd()) {
-      ReportError(CurrentToken, 13);
+      ReportError(13);
     }
     Value one = IntegerValue(1);
     return ValuesEqual(*left, *one);
@@ -260,10 +267,7 @@ bool EvalRelation(TextInput& in) {
   Value right = EvalExpression(in);
   if (relation == Relation::Equal) return ValuesEqual(*left, *right);
   if (relation == Relation::NotEqual) return !ValuesEqual(*left, *right);
-  if (!IsNumeric(*left) || !IsNumeric(*right)) {
-    ReportError(CurrentToken, 123);
-    return false;
-  }
+  if (!IsNumeric(*left) || !IsNumeric(*right)) ReportError(123);
   const int32_t sign = CompareNumbers(*left, *right);
   switch (relation) {
     case Relation::Less:
@@ -287,11 +291,8 @@ bool EvalConditionPrimary(TextInput& in) {
   if (!Is('[')) return EvalRelation(in);
   NextToken(in);
   const bool value = EvalCondition(in);
-  if (Is(']')) {
-    NextToken(in);
-  } else {
-    ReportError(CurrentToken, 153);
-  }
+  if (!Is(']')) ReportError(153);
+  NextToken(in);
   return value;
 }
 
@@ -320,7 +321,7 @@ bool EvalCondition(TextInput& in) {
 bool ConditionHolds(TextInput& in, CodeNode* header) {
   StoredCodeScope scope(header);
   const bool value = EvalCondition(in);
-  if (!Is(']') && !AtCodeEnd()) ReportError(CurrentToken, 104);
+  if (!Is(']') && !AtCodeEnd()) ReportError(104);
   return value;
 }
 
@@ -339,14 +340,14 @@ struct Range {
 int32_t SmallInteger(TextInput& in, int error) {
   if (IntegerMode) {
     const int32_t v = EvalIntegerExpression(in);
-    if (v >= kDigitLimit || v <= -kDigitLimit) ReportError(CurrentToken, error);
+    if (v >= kDigitLimit || v <= -kDigitLimit) ReportError(error);
     return v;
   }
   Value value = EvalUnreduced(in, EvalExpression);
   int32_t v = 0;
   const bool oneDigit = value->isNumber && NumToInt(*value->numerator.number, v) &&
                         (WordMode || value->numerator.number->count == 1);
-  if (!oneDigit) ReportError(CurrentToken, error);
+  if (!oneDigit) ReportError(error);
   return v;
 }
 
@@ -354,20 +355,20 @@ int32_t SmallInteger(TextInput& in, int error) {
 Range ReadRange(TextInput& in) {
   Range range;
   if (Is(':')) NextToken(in);
-  if (!IsLowercaseName(CurrentToken)) ReportError(CurrentToken, 51);
+  if (!IsLowercaseName(CurrentToken)) ReportError(51);
   range.variable = CurrentToken;
   NextToken(in);
-  if (!Is('=') && !CurrentToken.Is("from")) ReportError(CurrentToken, 77);
+  if (!Is('=') && !CurrentToken.Is("from")) ReportError(77);
   NextToken(in);
   range.start = SmallInteger(in, 50);
-  if (!Is(',') && !CurrentToken.Is(" to")) ReportError(CurrentToken, 49);
+  if (!Is(',') && !CurrentToken.Is(" to")) ReportError(49);
   SetVariableToInteger(range.variable, range.start);
   NextToken(in);
   range.end = SmallInteger(in, 52);
   if (Is(',') || CurrentToken.Is(" by")) {
     NextToken(in);
     range.step = SmallInteger(in, 53);
-    if (range.step == 0) ReportError(CurrentToken, 10);
+    if (range.step == 0) ReportError(10);
   }
   if (range.step < 0) {
     range.sign = -1;
@@ -381,7 +382,7 @@ Range ReadRange(TextInput& in) {
 Range ReadRangeFrom(TextInput& in, CodeNode* header) {
   StoredCodeScope scope(header);
   Range range = ReadRange(in);
-  if (!AtCodeEnd()) ReportError(CurrentToken, 190);
+  if (!AtCodeEnd()) ReportError(190);
   return range;
 }
 
@@ -389,7 +390,7 @@ Range ReadRangeFrom(TextInput& in, CodeNode* header) {
 bool NextInRange(Range& range, int64_t& counter) {
   counter += range.step;
   if (counter > range.end) return false;
-  if (counter >= kDigitLimit) ReportError(range.variable, 47);
+  if (counter >= kDigitLimit) ReportErrorAt(range.variable, 47);
   SetVariableToInteger(range.variable, static_cast<int32_t>(counter * range.sign));
   return true;
 }
@@ -447,7 +448,7 @@ Value ExecutePlain(TextInput& in, CodeNode* tokens) {
   } else {
     result = ExecuteStatement(in);
   }
-  if (!Is(';') && !Is('@') && !Is(':') && !AtCodeEnd()) ReportError(CurrentToken, 31);
+  if (!Is(';') && !Is('@') && !Is(':') && !AtCodeEnd()) ReportError(31);
   return result;
 }
 
@@ -476,13 +477,18 @@ void GiveForm(FormNode* form) {
   formPool.Give(form);
 }
 
-// Runs a stored console statement; the token after it (its terminator) is kept.
-Value RunStored(TextInput& in, FormNode* statement) {
+// Runs a stored console statement; the token after it (its terminator) is kept. However the
+// statement ends, integer mode and the loop requests end with it.
+Value RunStored(TextInput& in, SharedForms statement) {
+  struct StatementEnd {
+    ~StatementEnd() {
+      IntegerMode = false;
+      BreakRequested = ContinueRequested = ReturnRequested = false;
+    }
+  } end;
   const Token terminator = CurrentToken;
-  Value result = ExecuteForms(in, statement);
+  Value result = ExecuteForms(in, statement.get());
   CurrentToken = terminator;
-  IntegerMode = false;
-  BreakRequested = ContinueRequested = ReturnRequested = false;
   return result;
 }
 
@@ -491,10 +497,10 @@ Value RunStored(TextInput& in, FormNode* statement) {
 
 // The tokens between '<' and '>'.
 CodeNode* CompileRangeHeader(TextInput& in) {
-  if (!Is('<')) ReportError(CurrentToken, 144);
+  if (!Is('<')) ReportError(144);
   NextToken(in);
   CodeNode* header = CompileTokens(in, ">", true);
-  if (!CurrentToken.Is(">")) ReportError(CurrentToken, Is(';') ? 81 : 78);
+  if (!CurrentToken.Is(">")) ReportError(Is(';') ? 81 : 78);
   NextToken(in);
   return header;
 }
@@ -511,11 +517,11 @@ struct RangeBody {
 
 void CompileRangeBody(TextInput& in, RangeBody& parts) {
   parts.header = CompileRangeHeader(in);
-  if (!Is('(') && !Is('[')) ReportError(CurrentToken, 145);
+  if (!Is('(') && !Is('[')) ReportError(145);
   const std::string_view closer = Is('(') ? ")" : "]";
   NextToken(in);
   parts.body = CompileTokens(in, closer, false);
-  if (!CurrentToken.Is(closer)) ReportError(CurrentToken, 274);
+  if (!CurrentToken.Is(closer)) ReportError(274);
   NextToken(in);
 }
 
@@ -562,16 +568,13 @@ FormNode* CompileStatementList(TextInput& in, std::string_view closer) {
     link = &form->next;
     if (Is(';') && ConsoleInput) {
       if (++EmptyLineCount == 1) RunStartForm = form;
-      if (EmptyLineCount >= kMaxEmptyLines) ReportError(CurrentToken, 132);
+      if (EmptyLineCount >= kMaxEmptyLines) ReportError(132);
     } else {
       EmptyLineCount = 0;
     }
     if (Closes(closer, 1)) break;
-    if (!Is(';')) ReportError(CurrentToken, Is('{') ? 35 : 38);
-    if (!ConsoleInput && in.AtEnd()) {
-      ReportError(CurrentToken, 103);  // the file ended inside the construct
-      break;
-    }
+    if (!Is(';')) ReportError(Is('{') ? 35 : 38);
+    if (!ConsoleInput && in.AtEnd()) ReportError(103);  // the file ended inside the construct
     NextToken(in);
     if (Closes(closer, 1)) break;
   }
@@ -623,28 +626,33 @@ FormNode* CompileConsoleStatement(TextInput& in) {
 }  // namespace
 
 Value RunControlStatement(TextInput& in) {
-  if (CodeCursor != nullptr) ReportError(CurrentToken, 225);
-  FormNode* statement = CompileConsoleStatement(in);
-  GiveForms(lastConsoleStatement);
-  lastConsoleStatement = statement;
-  return RunStored(in, statement);
+  if (CodeCursor != nullptr) ReportError(225);
+  lastConsoleStatement = SharedForms(CompileConsoleStatement(in), FormsRelease{});
+  return RunStored(in, lastConsoleStatement);
 }
 
 Value RerunControlStatement(TextInput& in) {
-  if (CodeCursor != nullptr) ReportError(CurrentToken, 225);
-  if (lastConsoleStatement == nullptr) {
-    ReportError(CurrentToken, 222);
-    return IntegerValue(0);
-  }
+  if (CodeCursor != nullptr) ReportError(225);
+  if (lastConsoleStatement == nullptr) ReportError(222);
   NextToken(in);
   return RunStored(in, lastConsoleStatement);
 }
 
 void ListLastConsoleStatement() {
-  if (lastConsoleStatement == nullptr) return ReportError(CurrentToken, 222);
+  if (lastConsoleStatement == nullptr) ReportError(222);
   WriteText("   ");
-  ListForms(3, lastConsoleStatement, true);
+  ListForms(3, lastConsoleStatement.get(), true);
   WriteLineEnd();
+}
+
+void ResetControlState() {
+  lastConsoleStatement.reset();
+  DefinitionName = Token{};
+  DefinitionDepth = 0;
+  RunStartForm = nullptr;
+  LastStoredTokens = nullptr;
+  BreakRequested = ContinueRequested = ReturnRequested = false;
+  IntegerMode = false;
 }
 
 Value EvalSigmaProd(TextInput& in, bool product) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "language/token.h"
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 
@@ -45,6 +45,10 @@ extern bool ReturnRequested;
 Value RunControlStatement(TextInput& in);
 // "<F": runs the control statement last typed again.
 Value RerunControlStatement(TextInput& in);
+
+// Forgets the control statement last typed, any definition being stored, the loop requests and
+// integer mode.
+void ResetControlState();
 
 // Lists the control statement last typed at the console, indented 3; error 222 when none.
 void ListLastConsoleStatement();

@@ -3,22 +3,19 @@
 #include <string_view>
 #include <utility>
 
+#include "core/settings.h"
 #include "language/builtins.h"
 #include "language/control.h"
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "language/symbols.h"
-#include "numbers/decimal_io.h"
-#include "numbers/factorial.h"
-#include "numbers/ground_ring.h"
-#include "numbers/local_number.h"
-#include "numbers/powers.h"
-#include "numbers/rational.h"
-#include "numbers/truncated_division.h"
-#include "poly/quoly_arith.h"
-#include "session/command_loop.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/integer/local_number.h"
+#include "numbers/integer/truncated_division.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/tables/factorial.h"
+#include "value/powers.h"
+#include "value/quoly_arith.h"
+#include "value/rational.h"
 
 namespace zandrel {
 
@@ -26,19 +23,16 @@ namespace {
 
 constexpr int kMaxNesting = 10000;
 int nestingDepth = 0;
+int statementFactorDepth = 0;  // statements being evaluated as factors of an expression
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
 // Consumes the expected one-character token, or reports `error` on what stands there.
 void Expect(TextInput& in, char c, int error) {
-  if (Is(c)) {
-    NextToken(in);
-  } else {
-    ReportError(CurrentToken, error);
-  }
+  if (!Is(c)) ReportError(error);
+  NextToken(in);
 }
 
-// The value that an error leaves behind when a nested level resumes the computation.
 Value Zero() { return IntegerValue(0); }
 
 bool IsWholeNumber(const Quoly& q) { return q.isNumber; }
@@ -48,11 +42,8 @@ bool IsWholeNumber(const Quoly& q) { return q.isNumber; }
 
 // d / 10^k for the k digits after a decimal point.
 Value DecimalFraction(TextInput& in) {
-  if (ModularRing || WordMode) ReportError(CurrentToken, 235);
-  if (!IsDigit(CurrentToken.First())) {
-    ReportError(CurrentToken, 342);
-    return Zero();
-  }
+  if (ModularRing || WordMode) ReportError(235);
+  if (!IsDigit(CurrentToken.First())) ReportError(342);
   LocalNumber digits, scale;
   const int count = ReadConstant(in, digits);  // the number of digits read
   NumSetInt(scale, 10);
@@ -80,7 +71,7 @@ Value CharacterCode(TextInput& in) {
   Token character;
   ReadRawToken(endOfLine, CodeCursor, character, in);
   ReadRawToken(endOfLine, CodeCursor, CurrentToken, in);
-  if (!Is('\'')) ReportError(CurrentToken, 109);
+  if (!Is('\'')) ReportError(109);
   NextToken(in);
   return IntegerValue(static_cast<unsigned char>(character.First()));
 }
@@ -98,6 +89,10 @@ Value VariableValue(TextInput& in) {
 
 // A statement used as a factor: its value.
 Value StatementValue(TextInput& in) {
+  struct FactorScope {
+    FactorScope() { ++statementFactorDepth; }
+    ~FactorScope() { --statementFactorDepth; }
+  } factor;
   Value result = ExecuteStatement(in);
   return result != nullptr ? std::move(result) : Zero();
 }
@@ -128,7 +123,7 @@ Value Absolute(TextInput& in) {
 Value Floor(TextInput& in) {
   NextToken(in);
   Value value = EvalFactor(in);
-  if (WordMode && !ModularRing) ReportError(CurrentToken, 62);
+  if (WordMode && !ModularRing) ReportError(62);
   if (!value->isRational) return value;
   LocalNumber remainder;
   Number* quotient = NewNumber();
@@ -185,9 +180,7 @@ Value Primary(TextInput& in) {
     case '%':
       ReportNotImplemented();
     default:
-      ReportError(CurrentToken, 2);
-      NextToken(in);
-      return Zero();
+      ReportError(2);
   }
 }
 
@@ -198,33 +191,22 @@ void Power(TextInput& in, Value& value) {
   const Token caret = CurrentToken;
   NextToken(in);
   Value exponent = EvalUnreduced(in, EvalPower);
-  if (!IsWholeNumber(*exponent)) {
-    ReportError(caret, 116);
-    return;
-  }
+  if (!IsWholeNumber(*exponent)) ReportErrorAt(caret, 116);
   PowerOperator(*exponent, *value);
 }
 
 void FactorialOperator(TextInput& in, Value& value) {
-  if (!IsWholeNumber(*value)) {
-    ReportError(CurrentToken, 130);
-    NextToken(in);
-    return;
-  }
+  if (!IsWholeNumber(*value)) ReportError(130);
   Number& n = *value->numerator.number;
-  if (!WordMode && NumLess(n, NumZero)) {
-    ReportError(CurrentToken, 108);
-    value = Zero();
-  } else {
-    Factorial(n);
-  }
+  if (!WordMode && NumLess(n, NumZero)) ReportError(108);
+  Factorial(n);
   NextToken(in);
 }
 
 // Division of two values; a zero divisor leaves 0 when a nested level goes on.
 void Divide(Value& left, const Value& right, const Token& divisor) {
   if (QuolyIsZero(*right)) {
-    ReportError(divisor, 22);
+    ReportErrorOrWarningAt(divisor, 22);
     left = Zero();
     return;
   }
@@ -235,7 +217,7 @@ void Divide(Value& left, const Value& right, const Token& divisor) {
 void IntegerDivision(char op, Value& left, const Value& right, const Token& divisor) {
   if (!IsWholeNumber(*left) || !IsWholeNumber(*right)) ReportNotImplemented();  // polynomials
   if (QuolyIsZero(*right)) {
-    ReportError(divisor, 22);
+    ReportErrorOrWarningAt(divisor, 22);
     left = Zero();
     return;
   }
@@ -258,12 +240,20 @@ void IntegerDivision(char op, Value& left, const Value& right, const Token& divi
 NestingGuard::NestingGuard() {
   if (++nestingDepth > kMaxNesting) {
     nestingDepth = 0;
-    ReportError(CurrentToken, 9);
+    ReportError(9);
   }
 }
 
 NestingGuard::~NestingGuard() {
   if (nestingDepth > 0) --nestingDepth;
+}
+
+bool InsideExpression() { return statementFactorDepth > 0; }
+
+void ResetEvaluator() {
+  nestingDepth = 0;
+  statementFactorDepth = 0;
+  UnreducedNesting = 0;
 }
 
 int UnreducedNesting = 0;
@@ -298,7 +288,7 @@ Value ValueOfVariable(const Token& name) {
     if (Is(':')) {
       CreateVariable(name, NewIntegerValue(0));
     } else {
-      ReportError(name, 19);
+      ReportErrorOrWarningAt(name, 19);
     }
     return Zero();
   }
@@ -313,7 +303,7 @@ Value ValueOfVariable(const Token& name) {
     WriteLineEnd();
     return Zero();
   }
-  return Value(CopyValue(*variable->value));
+  return Value(CopyValue(UsableValue(*variable)));
 }
 
 Value EvalAnswer(TextInput& in, std::string_view prompt) {
@@ -362,7 +352,7 @@ Value ContinueTerm(TextInput& in, Value left) {
     if (!implicit) {
       NextToken(in);
       if (Is('/')) {
-        if (op != '/') ReportError(CurrentToken, 340);
+        if (op != '/') ReportError(340);
         NextToken(in);  // "//": the exact quotient, the same for numbers
       }
     }
@@ -381,9 +371,10 @@ Value ContinueTerm(TextInput& in, Value left) {
 Value EvalPower(TextInput& in) {
   if (!Is('*')) return EvalFactor(in);
   NextToken(in);
-  if (!IsLowercaseName(CurrentToken)) ReportError(CurrentToken, 337);
+  if (!IsLowercaseName(CurrentToken)) ReportError(337);
   ScalarVariable* variable = LookupVariable(CurrentToken);
   if (variable == nullptr) return EvalFactor(in);
+  UsableValue(*variable);
   Value moved(variable->value);
   variable->value = NewIntegerValue(1);
   NextToken(in);

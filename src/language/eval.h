@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "language/token.h"
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 
@@ -49,6 +49,13 @@ class NestingGuard {
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 };
+
+// Whether a statement is being evaluated as a factor of an expression (or of a Sigma or Prod
+// body), whose pending operands are values of the current ground ring.
+bool InsideExpression();
+
+// No expression or "_" evaluation in progress.
+void ResetEvaluator();
 
 // How many "_" evaluations have switched modular reduction off.
 extern int UnreducedNesting;

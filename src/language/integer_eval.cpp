@@ -3,18 +3,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/settings.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "language/symbols.h"
-#include "numbers/decimal_io.h"
-#include "numbers/ground_ring.h"
-#include "numbers/ground_ring_change.h"
-#include "numbers/kernels.h"
-#include "numbers/local_number.h"
-#include "numbers/modular_word.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/integer/local_number.h"
+#include "numbers/kernels/kernels.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/ring/modular_word.h"
 
 namespace zandrel {
 
@@ -29,8 +26,7 @@ bool Is(char c) { return CurrentToken.IsChar(c); }
 // A 64-bit intermediate as a machine integer; beyond 32 bits it is an error.
 int32_t Checked(int64_t v) {
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-    ReportError(CurrentToken, kOverflowError);
-    return 0;
+    ReportError(kOverflowError);
   }
   return static_cast<int32_t>(v);
 }
@@ -43,15 +39,12 @@ int32_t Residue(int64_t v) {
 // The machine integer a number holds: its word in word mode, else its exact value.
 int32_t IntegerOfNumber(const Number& n) {
   int32_t v = 0;
-  if (!NumToInt(n, v)) ReportError(CurrentToken, kOverflowError);
+  if (!NumToInt(n, v)) ReportError(kOverflowError);
   return v;
 }
 
 int32_t IntegerOfValue(const Quoly& q) {
-  if (!q.isNumber) {
-    ReportError(CurrentToken, 227);
-    return 0;
-  }
+  if (!q.isNumber) ReportError(227);
   return IntegerOfNumber(*q.numerator.number);
 }
 
@@ -85,8 +78,8 @@ int32_t Negate(int32_t a) {
 }
 
 int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
-  if (b == 0) {
-    ReportError(divisor, 22);
+  if (b == 0 || (ModularRing && !FiniteField && Residue(b) == 0)) {
+    ReportErrorOrWarningAt(divisor, 22);
     return 0;
   }
   if (op == '/' && ModularRing) return IntegerMultiply(a, CheckedInverse(Residue(b)));
@@ -98,7 +91,7 @@ int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
 
 int32_t Power(int32_t base, int32_t exponent) {
   if (exponent < 0) {
-    if (!ModularRing) ReportError(CurrentToken, kOverflowError);
+    if (!ModularRing) ReportError(kOverflowError);
     base = CheckedInverse(Residue(base));
     exponent = -exponent;
   }
@@ -112,7 +105,7 @@ int32_t Power(int32_t base, int32_t exponent) {
 
 // Without a modulus the product overflows from 13! on; modulo m it is 0 from m! on.
 int32_t Factorial(int32_t n) {
-  if (FiniteField) ReportError(CurrentToken, 350);
+  if (FiniteField) ReportError(350);
   if (ModularRing && n >= Modulus) return 0;
   int32_t result = 1;
   for (int32_t k = 2; k <= n; ++k) result = IntegerMultiply(result, k);
@@ -138,11 +131,11 @@ int32_t ApplyIntegerPostfix(TextInput& in, int32_t value) {
 
 int32_t VariableInteger(const Token& name) {
   ScalarVariable* variable = LookupVariable(name);
-  if (variable != nullptr) return IntegerOfValue(*variable->value);
+  if (variable != nullptr) return IntegerOfValue(UsableValue(*variable));
   if (Is(':')) {
     CreateVariable(name, NewIntegerValue(0));
   } else {
-    ReportError(name, 19);
+    ReportErrorOrWarningAt(name, 19);
   }
   return 0;
 }
@@ -150,17 +143,14 @@ int32_t VariableInteger(const Token& name) {
 // GCD '(' a ',' b ')': the gcd of |a| and |b|; the gcd with 0 is the other's absolute value.
 int32_t IntegerGcd(TextInput& in) {
   NextToken(in);
-  if (!Is('(')) ReportError(CurrentToken, 177);
+  if (!Is('(')) ReportError(177);
   NextToken(in);
   const int64_t a = std::abs(int64_t{EvalIntegerExpression(in)});
-  if (!Is(',')) ReportError(CurrentToken, 202);
+  if (!Is(',')) ReportError(202);
   NextToken(in);
   const int64_t b = std::abs(int64_t{EvalIntegerExpression(in)});
-  if (Is(')')) {
-    NextToken(in);
-  } else {
-    ReportError(CurrentToken, 1);
-  }
+  if (!Is(')')) ReportError(1);
+  NextToken(in);
   if (a == 0 || b == 0) return Checked(a + b);
   return Checked(WordGcd(static_cast<int32_t>(std::min<int64_t>(a, std::numeric_limits<int32_t>::max())),
                          static_cast<int32_t>(std::min<int64_t>(b, std::numeric_limits<int32_t>::max()))));
@@ -193,11 +183,8 @@ int32_t IntegerPrimary(TextInput& in) {
       case '(': {
         NextToken(in);
         const int32_t value = EvalIntegerExpression(in);
-        if (Is(')')) {
-          NextToken(in);
-        } else {
-          ReportError(CurrentToken, 1);
-        }
+        if (!Is(')')) ReportError(1);
+        NextToken(in);
         return value;
       }
       case '-':
@@ -211,11 +198,8 @@ int32_t IntegerPrimary(TextInput& in) {
       case '|': {
         NextToken(in);
         const int32_t value = IntegerFactor(in);
-        if (Is('|')) {
-          NextToken(in);
-        } else {
-          ReportError(CurrentToken, 63);
-        }
+        if (!Is('|')) ReportError(63);
+        NextToken(in);
         return ModularRing ? value : Checked(std::abs(int64_t{value}));
       }
       case '<':
@@ -229,9 +213,7 @@ int32_t IntegerPrimary(TextInput& in) {
         break;
     }
   }
-  ReportError(CurrentToken, 226);
-  NextToken(in);
-  return 0;
+  ReportError(226);
 }
 
 int32_t IntegerFactor(TextInput& in) { return ApplyIntegerPostfix(in, IntegerPrimary(in)); }
@@ -245,7 +227,7 @@ int32_t ContinueIntegerTerm(TextInput& in, int32_t left) {
   while (IsIntegerTermOperator()) {
     const char op = CurrentToken.First();
     NextToken(in);
-    if (Is('/')) ReportError(CurrentToken, 341);
+    if (Is('/')) ReportError(341);
     const Token divisor = CurrentToken;
     const int32_t right = IntegerFactor(in);
     left = op == '*' ? IntegerMultiply(left, right) : Divide(op, left, right, divisor);
@@ -295,7 +277,7 @@ Value ExecuteIntegerStatement(TextInput& in) {
   } else if (Is('+') || Is('-')) {
     IncrementInteger(in, name);
   } else {
-    ReportError(CurrentToken, 317);
+    ReportError(317);
   }
   return IntegerValue(0);
 }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 

@@ -1,8 +1,11 @@
 #include "language/lexer.h"
 
+#include <string>
+
+#include "core/interrupt.h"
+#include "core/settings.h"
 #include "memory/pools.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/decimal/decimal_io.h"
 
 namespace zandrel {
 
@@ -10,7 +13,6 @@ Token CurrentToken;
 CodeNode* CodeCursor = nullptr;
 char Lookahead = 0;
 bool ConsoleInput = true;
-char CommentChar = '`';
 CodeNode* InterruptionPoint = nullptr;
 int EmptyLineCount = 0;
 
@@ -63,6 +65,20 @@ char AfterCommentChar(TextInput& in, char c) {
 }
 
 }  // namespace
+
+void ResetLexer() {
+  CurrentToken = Token{};
+  CodeCursor = nullptr;
+  Lookahead = 0;
+  ConsoleInput = true;
+  InterruptionPoint = nullptr;
+  EmptyLineCount = 0;
+  ResetRecentTokens();
+}
+
+void ReportError(int n) { ReportErrorAt(CurrentToken, n); }
+
+void ReportErrorOrWarning(int n) { ReportErrorOrWarningAt(CurrentToken, n); }
 
 void ResetRecentTokens() { recentPosition = -1; }
 
@@ -149,6 +165,13 @@ void ReadRawToken(bool& endOfLine, CodeNode*& cursor, Token& token, TextInput& i
   token = Token{};
   token.Append(c);
   RecordRecentToken(token);
+}
+
+int32_t ReadConstant(TextInput& in, Number& result) {
+  std::string digits;
+  for (; CurrentToken.length == 1 && IsDigit(CurrentToken.text[0]); NextToken(in)) digits.push_back(CurrentToken.text[0]);
+  ReadDecimalDigits(digits, result);
+  return static_cast<int32_t>(digits.size());
 }
 
 // ---------------------------------------------------------------------------------------------

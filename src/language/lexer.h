@@ -1,8 +1,12 @@
 // The lexer: character readers, the token reader, stored-code cursor and the recent-token ring.
 #pragma once
 
+#include <cstdint>
+
+#include "core/console.h"
+#include "core/errors.h"
 #include "language/token.h"
-#include "session/console.h"
+#include "numbers/integer/number.h"
 
 namespace zandrel {
 
@@ -14,6 +18,9 @@ extern char CommentChar;            // discards the rest of the line
 extern CodeNode* InterruptionPoint; // the node after the one last read from stored code
 extern int EmptyLineCount;          // console lines read while a definition is open
 
+// Reading from the console again, with nothing read ahead and no stored code.
+void ResetLexer();
+
 // Character readers.
 char SkipBlanks(TextInput& in);
 char NextChar(TextInput& in);
@@ -23,6 +30,16 @@ void ReadToken(CodeNode*& cursor, Token& token, TextInput& in);
 void ReadRawToken(bool& endOfLine, CodeNode*& cursor, Token& token, TextInput& in);
 // The usual call: the next token of the current source into CurrentToken.
 inline void NextToken(TextInput& in) { ReadToken(CodeCursor, CurrentToken, in); }
+
+// Reads an integer constant whose first digit is CurrentToken: consumes the digit tokens that
+// follow (blanks between them are skipped by the token reader) and leaves the first other token in
+// CurrentToken. The value goes into `result` in the current ground ring. Returns the number of
+// digits read, leading zeros included (the scale of the digits after a decimal point).
+int32_t ReadConstant(TextInput& in, Number& result);
+
+// Errors at a token other than the current one.
+[[noreturn]] inline void ReportErrorAt(const Token& token, int n) { ReportErrorOn(token.View(), n); }
+inline void ReportErrorOrWarningAt(const Token& token, int n) { ReportErrorOrWarningOn(token.View(), n); }
 
 // Appending tokens to a code list being stored.
 struct CodeStore {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "language/lexer.h"
-#include "session/settings.h"
+#include "core/settings.h"
 
 namespace zandrel {
 

@@ -2,19 +2,24 @@
 
 #include <string>
 
+#include "core/settings.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
-#include "numbers/ground_ring.h"
-#include "numbers/modular_word.h"
-#include "poly/quoly_arith.h"
-#include "poly/value_display.h"
-#include "session/command_loop.h"
-#include "session/commands.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/ring/modular_word.h"
+#include "value/quoly_arith.h"
+#include "value/value_display.h"
 
 namespace zandrel {
+
+Quoly* PreviousResult = nullptr;
+
+namespace {
+CommandExecutor executeCommand = nullptr;
+}
+
+void InstallCommandExecutor(CommandExecutor execute) { executeCommand = execute; }
 
 namespace {
 
@@ -81,16 +86,10 @@ Value Assign(TextInput& in, const LeftSide& left) {
 int32_t IncrementAmount(TextInput& in) {
   if (!Is('(') && !IsDigit(CurrentToken.First()) && !IsLowercaseName(CurrentToken)) return 1;
   Value amount = EvalUnreduced(in, EvalPower);
-  if (!amount->isNumber) {
-    ReportError(CurrentToken, 223);
-    return 0;
-  }
+  if (!amount->isNumber) ReportError(223);
   const Number& n = *amount->numerator.number;
   int32_t value = 0;
-  if (!NumToInt(n, value) || (!WordMode && n.count > 1)) {
-    ReportError(CurrentToken, 224);
-    return 0;
-  }
+  if (!NumToInt(n, value) || (!WordMode && n.count > 1)) ReportError(224);
   return value;
 }
 
@@ -99,10 +98,7 @@ void IncrementDigit(Number& n, int32_t amount) {
   const int64_t digit = int64_t{n.digits[0]} + amount;
   const int32_t sign = n.digits[n.count - 1] < 0 ? -1 : 1;
   const bool leavesRange = digit >= (int64_t{1} << 28) || digit <= -(int64_t{1} << 28);
-  if (leavesRange || (n.count > 1 && digit * sign < 0)) {
-    ReportError(CurrentToken, 294);
-    return;
-  }
+  if (leavesRange || (n.count > 1 && digit * sign < 0)) ReportError(294);
   n.digits[0] = static_cast<int32_t>(digit);
 }
 
@@ -125,10 +121,12 @@ Value Increment(TextInput& in, const LeftSide& left) {
   int32_t amount = IncrementAmount(in);
   if (decrement) amount = -amount;
   ScalarVariable* variable = LookupVariable(left.name);
-  if (variable->value->isNumber) {
-    IncrementNumber(*variable->value->numerator.number, amount);
-  } else if (variable->value->denominator != nullptr) {
-    ReportError(left.name, 196);
+  if (variable == nullptr) variable = CreateVariable(left.name, NewIntegerValue(0));
+  Quoly& value = UsableValue(*variable);
+  if (value.isNumber) {
+    IncrementNumber(*value.numerator.number, amount);
+  } else if (value.denominator != nullptr) {
+    ReportErrorAt(left.name, 196);
   } else {
     ReportNotImplemented();  // polynomials
   }
@@ -141,18 +139,14 @@ Value EvalNameStatement(TextInput& in) {
   if (!Is(':')) return ContinueExpression(in, std::move(left.value));
   NextToken(in);
   if (Is('=') || Is('+') || Is('-')) {
-    if (!left.lone) {
-      ReportError(CurrentToken, 316);
-      return std::move(left.value);
-    }
+    if (!left.lone) ReportError(316);
     return Is('=') ? Assign(in, left) : Increment(in, left);
   }
   if (Is(';') && !FromStoredCode()) {
     CurrentToken.SetChar(':');
     return left.lone ? ValueOfVariable(left.name) : std::move(left.value);
   }
-  ReportError(CurrentToken, 317);
-  return IntegerValue(0);
+  ReportError(317);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,10 +173,7 @@ int ItemWidth(TextInput& in, bool& asCharacter) {
   Value width = EvalUnreduced(in, EvalPower);
   int32_t w = 0;
   if (!width->isNumber || !NumToInt(*width->numerator.number, w)) return -1;
-  if (w > kMaxItemWidth) {
-    ReportError(CurrentToken, 272);
-    return -1;
-  }
+  if (w > kMaxItemWidth) ReportError(272);
   return w;
 }
 
@@ -220,7 +211,7 @@ void PrintValueItem(TextInput& in, bool inList) {
 void PrintItem(TextInput& in, bool inList) {
   if (Is('\'')) return PrintQuotedText(in);
   if (Is(';') || Is(kEndOfCode)) {
-    if (inList) ReportError(CurrentToken, 106);
+    if (inList) ReportError(106);
     WriteLineEnd();
     return;
   }
@@ -244,11 +235,8 @@ void PrintStatement(TextInput& in) {
       NextToken(in);
       PrintItem(in, true);
     }
-    if (Is(')')) {
-      NextToken(in);
-    } else {
-      ReportError(CurrentToken, 105);
-    }
+    if (!Is(')')) ReportError(105);
+    NextToken(in);
   }
   DisplaySize = displaySize;
   if (lineAfter) {
@@ -262,13 +250,12 @@ void PrintStatement(TextInput& in) {
 
 void CancelItem(TextInput& in) {
   if (IsLowercaseName(CurrentToken)) {
-    if (!CancelVariable(CurrentToken)) ReportError(CurrentToken, 19);
+    if (!CancelVariable(CurrentToken)) ReportErrorOrWarning(19);
     NextToken(in);
     return;
   }
   if (IsUppercaseName(CurrentToken) || Is('<') || Is('[')) ReportNotImplemented();  // functions, arrays
-  ReportError(CurrentToken, 21);
-  NextToken(in);
+  ReportError(21);
 }
 
 // cancel -> '@' ( item | '(' item { ',' item } ')' )
@@ -281,11 +268,8 @@ void CancelStatement(TextInput& in) {
     NextToken(in);
     CancelItem(in);
   }
-  if (Is(')')) {
-    NextToken(in);
-  } else {
-    ReportError(CurrentToken, 95);
-  }
+  if (!Is(')')) ReportError(95);
+  NextToken(in);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,10 +278,7 @@ void CancelStatement(TextInput& in) {
 // input -> '?' name: the value is typed at the console after the prompt "name := ".
 void InputStatement(TextInput& in) {
   NextToken(in);
-  if (!IsLowercaseName(CurrentToken)) {
-    ReportError(CurrentToken, 3);
-    return;
-  }
+  if (!IsLowercaseName(CurrentToken)) ReportError(3);
   const Token name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
@@ -336,7 +317,7 @@ Value ExecuteStatement(TextInput& in) {
         CurrentToken.SetChar('@');
         return nullptr;
       case '&':
-        return ExecuteCommand(in);
+        return executeCommand(in);
       case '!':
         PrintStatement(in);
         EndSilently();

@@ -1,6 +1,8 @@
 #include "language/symbols.h"
 
+#include "language/lexer.h"
 #include "memory/pools.h"
+#include "value/ring_conversion.h"
 
 namespace zandrel {
 
@@ -24,6 +26,11 @@ ScalarVariable* LookupVariable(const Token& name) {
     if (SameName(v->name, name)) return v;
   }
   return nullptr;
+}
+
+Quoly& UsableValue(ScalarVariable& variable) {
+  if (!ValueInCurrentRing(*variable.value)) ReportErrorAt(variable.name, 115);
+  return *variable.value;
 }
 
 ScalarVariable* CreateVariable(const Token& name, Quoly* value) {
@@ -61,6 +68,17 @@ bool CancelVariable(const Token& name) {
 void VisitVariableValues(void (*visit)(Quoly& value)) {
   for (ScalarVariable* chain : chains) {
     for (ScalarVariable* v = chain; v != nullptr; v = v->next) visit(*v->value);
+  }
+}
+
+void CancelAllVariables() {
+  for (ScalarVariable*& chain : chains) {
+    while (chain != nullptr) {
+      ScalarVariable* v = chain;
+      chain = v->next;
+      GiveQuoly(v->value);
+      variablePool.Give(v);
+    }
   }
 }
 

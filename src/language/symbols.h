@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "language/token.h"
-#include "poly/quoly.h"
+#include "value/quoly.h"
 
 namespace zandrel {
 
@@ -16,6 +16,9 @@ struct ScalarVariable {
 
 // The variable named by the token, or nil.
 ScalarVariable* LookupVariable(const Token& name);
+// The value of a variable, to be read or changed in place. A value that a symbol list left in
+// the other ground ring cannot be used there: error 115, at the variable's name.
+Quoly& UsableValue(ScalarVariable& variable);
 // A new variable holding `value` (which it owns), pushed at the head of its chain.
 ScalarVariable* CreateVariable(const Token& name, Quoly* value);
 // The variable := the integer v, creating it when needed.
@@ -24,6 +27,8 @@ void SetVariableToInteger(const Token& name, int32_t v);
 bool CancelVariable(const Token& name);
 // Calls `visit` on the value of every variable (for a change of ground ring).
 void VisitVariableValues(void (*visit)(Quoly& value));
+// Cancels every variable.
+void CancelAllVariables();
 // Every variable, in hash-chain order.
 std::vector<ScalarVariable*> AllVariables();
 

@@ -8,10 +8,8 @@
 #include <new>
 #include <string>
 
-#include "numbers/number.h"
-#include "session/console.h"
-#include "language/lexer.h"
-#include "session/errors.h"
+#include "core/console.h"
+#include "core/errors.h"
 
 namespace zandrel {
 
@@ -87,16 +85,6 @@ void SeedDigitPool(int32_t count) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Number records.
-
-namespace {
-NodePool<Number, PoolKind::Im> numberPool;
-}
-
-Number* TakeNumber() { return numberPool.Take(); }
-void GiveNumberRecord(Number* n) { numberPool.Give(n); }
-
-// ---------------------------------------------------------------------------------------------
 // Work arrays.
 
 namespace {
@@ -105,7 +93,7 @@ int nextFreeWorkArray = 1;
 }  // namespace
 
 int BorrowWorkArray() {
-  if (nextFreeWorkArray > kMaxWorkArrays) ReportError(CurrentToken, 88);
+  if (nextFreeWorkArray > kMaxWorkArrays) ReportError(88);
   const int number = nextFreeWorkArray++;
   if (workArrays[number] == nullptr) workArrays[number] = new Quoly*[kWorkArrayEntries]();
   return number;
@@ -124,6 +112,12 @@ Quoly** WorkArray(int number) {
 }
 
 void ReleaseAllWorkArrays() { nextFreeWorkArray = 1; }
+
+int WorkArraysInUse() { return nextFreeWorkArray - 1; }
+
+void ReturnWorkArraysAbove(int count) {
+  if (nextFreeWorkArray > count + 1) nextFreeWorkArray = count + 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Available memory: the system's figure from /proc/meminfo plus the free bytes of our heap.

@@ -14,7 +14,6 @@
 
 namespace zandrel {
 
-struct Number;
 struct Quoly;
 
 // The node kinds, in the order of the memory report.
@@ -67,10 +66,6 @@ void GiveDigits(int32_t* block, int32_t capacity);
 // Puts `count` one-digit blocks on the free list (the start-up seed).
 void SeedDigitPool(int32_t count);
 
-// Number records (the "im" pool).
-Number* TakeNumber();
-void GiveNumberRecord(Number* n);
-
 // Work arrays: up to 20 scratch tables of 62500 value references, lent last-in first-out.
 constexpr int kMaxWorkArrays = 20;
 constexpr int kWorkArrayEntries = 62500;
@@ -78,6 +73,8 @@ int BorrowWorkArray();               // number 1..20; error 88 when all are lent
 void ReturnWorkArray();
 Quoly** WorkArray(int number);
 void ReleaseAllWorkArrays();         // after an abandoned computation: all returned
+int WorkArraysInUse();
+void ReturnWorkArraysAbove(int count);  // after an abandoned statement: those it borrowed
 
 // Accounting.
 extern int64_t SystemDataSize;       // bytes of the tables built at start-up

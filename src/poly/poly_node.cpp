@@ -1,7 +1,6 @@
 #include "poly/poly_node.h"
 
 #include "memory/pools.h"
-#include "numbers/ground_ring.h"
 
 namespace zandrel {
 
@@ -24,24 +23,11 @@ void GivePoly(PolyNode*& p) {
   }
 }
 
-Number* NewNumber() { return TakeNumber(); }
-
-void GiveNumber(Number*& n) {
-  if (n == nullptr) return;
-  NumRelease(*n);
-  GiveNumberRecord(n);
-  n = nullptr;
-}
-
 PolyNode* ConstantPoly(Number* n) {
   PolyNode* p = TakePolyNode();
   p->isNumber = true;
   p->coefficient.number = n;
   return p;
-}
-
-int64_t NumberSize(const Number& n) {
-  return WordMode ? kNumberRecordBytes : int64_t{n.count} * kDigitNodeBytes + kNumberRecordBytes;
 }
 
 int64_t PolySize(const PolyNode* p) {

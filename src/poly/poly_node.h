@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "numbers/number.h"
+#include "numbers/integer/number.h"
 
 namespace zandrel {
 
@@ -21,16 +21,10 @@ PolyNode* TakePolyNode();
 // Gives back a polynomial with all its coefficients; p becomes nil.
 void GivePoly(PolyNode*& p);
 
-// A Number record of its own, empty.
-Number* NewNumber();
-// Gives back a Number record with its digits; n becomes nil.
-void GiveNumber(Number*& n);
-
 // The constant polynomial holding n (which it then owns).
 PolyNode* ConstantPoly(Number* n);
 
-// Bytes charged for values by the memory accounting.
-int64_t NumberSize(const Number& n);
+// Bytes charged for polynomials by the memory accounting.
 int64_t PolySize(const PolyNode* p);
 
 }  // namespace zandrel

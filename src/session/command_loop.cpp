@@ -1,43 +1,28 @@
 #include "session/command_loop.h"
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "core/interrupt.h"
+#include "core/settings.h"
 #include "language/lexer.h"
 #include "language/statements.h"
+#include "memory/pools.h"
 #include "poly/poly_vars.h"
-#include "poly/value_display.h"
-#include "session/settings.h"
+#include "value/value_display.h"
 
 namespace zandrel {
 
 bool KeepRunning = false;
 bool StartupPending = false;
 bool PopRequested = false;
-std::string PromptText = ">";
-int PromptOn = 1;
 bool ArrayResultPending = false;
-Quoly* PreviousResult = nullptr;
+int TimingLevel = 1;
 
 uint32_t StatementStartTick[kMaxCommandLevel + 1];
 uint32_t LevelPushTick[kMaxCommandLevel + 1];
 int32_t ExcludedTicks[kMaxCommandLevel + 1];
-
-uint32_t TickCount() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void WritePrompt() {
-  if (PromptOn > 0) {
-    WriteText(PromptText);
-  } else {
-    WriteChar(' ');
-  }
-}
 
 namespace {
 
@@ -95,7 +80,7 @@ bool ConsoleStatement(TextInput& console, bool nested) {
   StatementStartTick[TimingLevel] =
       TickCount() - StatementStartTick[TimingLevel] - ExcludedTicks[TimingLevel];
   ExcludedTicks[TimingLevel] = 0;
-  if (!IsTerminator(CurrentToken, true)) ReportError(CurrentToken, 129);
+  if (!IsTerminator(CurrentToken, true)) ReportError(129);
   ResetRecentTokens();
   if (nested && PopRequested) return false;
   DisplayStatementResult(CurrentToken, *result);
@@ -109,7 +94,7 @@ bool ConsoleStatement(TextInput& console, bool nested) {
   }
   if (PromptFlushes()) FlushOutput();
   if (nested) {
-    for (int i = 0; i < CommandLevel; ++i) WritePrompt();
+    WritePrompts(CommandLevel);
     console.DiscardLine();
   } else {
     WritePrompt();
@@ -130,6 +115,7 @@ void CommandLoop() {
       ConsoleStatement(console, false);
     }
   } catch (const CommandLoopExit&) {
+  } catch (const StatementAbandoned&) {
   }
 }
 
@@ -160,18 +146,43 @@ void ExecuteStartupStatements() {
     }
     RunStatement(*file);  // no start-up result is displayed
     CodeCursor = nullptr;
-    if (!IsTerminator(CurrentToken, false)) ReportError(CurrentToken, 129);
+    if (!IsTerminator(CurrentToken, false)) ReportError(129);
     file->DiscardLine();
   }
 }
 
 }  // namespace
 
+namespace {
+
+// After an abandoned statement the level prompts again on a fresh line of input; the work arrays
+// the statement borrowed are given back.
+void ResumeNestedLevel(int workArraysInUse) {
+  ReturnWorkArraysAbove(workArraysInUse);
+  CodeCursor = nullptr;
+  Lookahead = 0;
+  ResetRecentTokens();
+  WriteLineEnd();
+  WritePrompts(CommandLevel);
+  TextInput::Console().DiscardLine();
+}
+
+}  // namespace
+
 void RunNestedStatements(bool commandInterrupt) {
   TextInput& console = TextInput::Console();
-  NextToken(console);
-  CommandInterrupt = commandInterrupt;
-  while (ConsoleStatement(console, true)) NextToken(console);
+  bool firstToken = true;
+  for (;;) {
+    const int workArraysInUse = WorkArraysInUse();
+    try {
+      NextToken(console);
+      if (firstToken) CommandInterrupt = commandInterrupt;
+      firstToken = false;
+      if (!ConsoleStatement(console, true)) return;
+    } catch (const StatementAbandoned&) {
+      ResumeNestedLevel(workArraysInUse);
+    }
+  }
 }
 
 void ReadStartupFile() {

@@ -7,19 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "language/lexer.h"
-#include "memory/pools.h"
-#include "numbers/ground_ring.h"
-#include "numbers/ground_ring_change.h"
-#include "numbers/local_number.h"
+#include "core/errors.h"
+#include "core/settings.h"
 #include "language/control.h"
+#include "language/integer_eval.h"
+#include "language/lexer.h"
 #include "language/symbols.h"
-#include "poly/value_display.h"
+#include "memory/pools.h"
+#include "numbers/ring/ground_ring.h"
 #include "session/command_loop.h"
 #include "session/parameters.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "session/ring_command.h"
 #include "session/status.h"
+#include "value/ring_conversion.h"
+#include "value/value_display.h"
 
 namespace zandrel {
 
@@ -121,21 +122,16 @@ bool IsStatementEnd(const Token& token) {
   return token.IsChar(';') || token.IsChar(':') || token.IsChar('@') || token.IsChar(kEndOfCode);
 }
 
-// "&_m(c)": the command c, whose statement must end right after the parenthesis.
+// "&_m(c)": in integer mode the machine-integer expression c, otherwise the command c; the
+// statement must end right after the parenthesis.
 Value CommandInParentheses(TextInput& in) {
   NextToken(in);
-  if (!CurrentToken.IsChar('(')) {
-    ReportError(CurrentToken, 131);
-    return nullptr;
-  }
+  if (!CurrentToken.IsChar('(')) ReportError(131);
   NextToken(in);
-  Value value = ExecuteCommandLetter(in);
-  if (!CurrentToken.IsChar(')')) {
-    ReportError(CurrentToken, 1);
-    return value;
-  }
+  Value value = IntegerMode ? IntegerValue(EvalIntegerExpression(in)) : ExecuteCommandLetter(in);
+  if (!CurrentToken.IsChar(')')) ReportError(1);
   NextToken(in);
-  if (!IsStatementEnd(CurrentToken)) ReportError(CurrentToken, 349);
+  if (!IsStatementEnd(CurrentToken)) ReportError(349);
   if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
   return value;
 }
@@ -145,9 +141,7 @@ Value ExecuteExtendedCommand(TextInput& in) {
   NextToken(in);
   const char letter = CurrentToken.First();
   if (CurrentToken.length != 1 || kExtendedLetters.find(letter) == std::string_view::npos) {
-    ReportError(CurrentToken, letter == 'i' && CurrentToken.length == 1 ? 17 : 18);
-    EndSilentCommand(in);  // resumed from a nested level
-    return nullptr;
+    ReportError(letter == 'i' && CurrentToken.length == 1 ? 17 : 18);
   }
   switch (letter) {
     case 'l':
@@ -157,7 +151,7 @@ Value ExecuteExtendedCommand(TextInput& in) {
       PopRequested = true;
       break;
     case 'P':
-      ReportError(CurrentToken, -1);
+      OpenCommandLevel();
       break;
     case 'd':
       return AskedValue(in, '~');
@@ -170,20 +164,6 @@ Value ExecuteExtendedCommand(TextInput& in) {
   }
   EndSilentCommand(in);
   return nullptr;
-}
-
-// "&p", optionally followed by a symbol list in parentheses.
-void ToggleGroundRing(TextInput& in) {
-  NextToken(in);
-  std::optional<SymbolList> list;
-  if (CurrentToken.IsChar('(')) {
-    if (FromStoredCode()) ReportError(CurrentToken, 264);
-    NextToken(in);
-    list = ReadSymbolList(in, ')');
-    NextToken(in);
-  }
-  ChangeGroundRing(!FromStoredCode(), -1, in, list ? &*list : nullptr);
-  if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
 }
 
 // "&f" and "&F": the listing of functions; "<F" (or its one-character code) lists the control
@@ -218,7 +198,7 @@ void ListFunctionsCommand(TextInput& in) {
 // The commands whose value is 0: they act, and their statement ends silently.
 void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
-    if (letter == 'B' && WordMode) ReportError(CurrentToken, 235);
+    if (letter == 'B' && WordMode) ReportError(235);
     ApplyToggle(*toggle);
     return EndSilentCommand(in);
   }
@@ -227,11 +207,9 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       KeepRunning = false;
       throw CommandLoopExit();
     case '@':
-      ReportError(CurrentToken, 0);
-      break;
+      ReportError(0);
     case 'o':
-      ReportError(CurrentToken, 262);
-      break;
+      ReportError(262);
     case 'M':
       WriteMessage(" Cannot change prompt in this version.");
       break;
@@ -259,29 +237,11 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
   EndSilentCommand(in);
 }
 
-// A number value from a non-negative machine integer of up to 56 bits.
-Value NonNegativeValue(int64_t v) {
-  Value value = IntegerValue(static_cast<int32_t>(v >> 28));
-  Number& n = *value->numerator.number;
-  if (WordMode) {
-    n.word = static_cast<int32_t>(v);
-    return value;
-  }
-  NumShiftDigits(1, n);
-  LocalNumber low;
-  NumSetInt(low, static_cast<int32_t>(v & ((1 << 28) - 1)));
-  NumAddTo(low, n);
-  return value;
-}
-
 // "&C+" and "&C-": one more or one less level of gcd stashing; the value is the new level.
 Value ChangeStashLevel(TextInput& in) {
   NextToken(in);
   const bool push = CurrentToken.IsChar('+');
-  if (!push && !CurrentToken.IsChar('-')) {
-    ReportError(CurrentToken, 285);
-    return nullptr;
-  }
+  if (!push && !CurrentToken.IsChar('-')) ReportError(285);
   StashLevel += push ? 1 : -1;
   if (!FromStoredCode()) {
     if (push) {
@@ -291,7 +251,7 @@ Value ChangeStashLevel(TextInput& in) {
     }
   }
   NextToken(in);
-  return IntegerValue(StashLevel);
+  return RingIntegerValue(StashLevel);
 }
 
 constexpr std::size_t kSortedListingLimit = 500;
@@ -300,10 +260,7 @@ constexpr std::size_t kSortedListingLimit = 500;
 void ListVariables(TextInput& in) {
   NextToken(in);
   const bool withValues = CurrentToken.IsChar(';');
-  if (!withValues && !CurrentToken.IsChar(':')) {
-    ReportError(CurrentToken, 303);
-    return;
-  }
+  if (!withValues && !CurrentToken.IsChar(':')) ReportError(303);
   std::vector<ScalarVariable*> variables = AllVariables();
   if (variables.size() <= kSortedListingLimit) {
     std::sort(variables.begin(), variables.end(),
@@ -333,7 +290,7 @@ Value ToggleArrayInitialIndex(TextInput& in) {
   ArrayInitialIndex = 1 - ArrayInitialIndex;
   if (!FromStoredCode()) WriteMessage(" Array initial index now " + std::to_string(ArrayInitialIndex) + ".");
   NextToken(in);
-  return IntegerValue(ArrayInitialIndex);
+  return RingIntegerValue(ArrayInitialIndex);
 }
 
 // A command that asks for its value; a statement of a command without value ends silently.
@@ -352,28 +309,20 @@ Value ExecuteCommand(TextInput& in) {
 }
 
 Value ExecuteCommandLetter(TextInput& in) {
-  if (CurrentToken.length != 1) {
-    ReportError(CurrentToken, 114);
-    EndSilentCommand(in);  // resumed from a nested level
-    return nullptr;
-  }
+  if (CurrentToken.length != 1) ReportError(114);
   if (CurrentToken.IsChar(kLaurentCode)) CurrentToken.SetChar('l');
   const char letter = CurrentToken.First();
   if (letter == '_') {
     return ExecuteExtendedCommand(in);
   }
-  if (!IsCommandLetter(letter)) {
-    ReportError(CurrentToken, 17);
-    EndSilentCommand(in);
-    return nullptr;
-  }
+  if (!IsCommandLetter(letter)) ReportError(17);
   switch (letter) {
     case 'T':
       NextToken(in);
-      return NonNegativeValue(TickCount() & 0x7fffffff);
+      return RingIntegerValue(TickCount() & 0x7fffffff);
     case 'h':
       NextToken(in);
-      return NonNegativeValue(2 * AvailableMemory());
+      return RingIntegerValue(2 * AvailableMemory());
     case 'a':
       return ToggleArrayInitialIndex(in);
     case 'C':

@@ -1,8 +1,8 @@
 // The "&" commands.
 #pragma once
 
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 

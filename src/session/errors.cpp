@@ -1,32 +1,20 @@
-#include "session/errors.h"
-
-#include <algorithm>
+// The error routine and nested command levels.
 #include <string>
 
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/interrupt.h"
+#include "core/settings.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
 #include "language/listing.h"
 #include "memory/pools.h"
-#include "numbers/ground_ring.h"
+#include "numbers/ring/ground_ring.h"
 #include "session/command_loop.h"
-#include "session/console.h"
-#include "session/settings.h"
 
 namespace zandrel {
-
-unsigned char ErrorMessageTable[kErrorMessageCount + 1][kErrorRecordBytes];
-
-std::string_view ErrorMessage(int number) {
-  if (number < 1 || number > kErrorMessageCount) return {};
-  const unsigned char* record = ErrorMessageTable[number];
-  const int length = std::min<int>(record[0], kErrorRecordBytes - 1);
-  return {reinterpret_cast<const char*>(record + 1), static_cast<std::size_t>(length)};
-}
-
-int CommandLevel = 1;
-int TimingLevel = 1;
 
 namespace {
 
@@ -35,23 +23,19 @@ void WriteLine(std::string_view text) {
   WriteLineEnd();
 }
 
-Token BlankToken() {
-  Token blank;
-  blank.SetChar(' ');
-  return blank;
+// The end-of-code marker is shown as the ";" it stands for.
+std::string_view Shown(std::string_view symbol) {
+  return symbol.size() == 1 && symbol[0] == kEndOfCode ? std::string_view(";") : symbol;
 }
 
-// An undefined variable or a division by zero in a variable only warns above the top level.
-bool IsDowngradedAtNestedLevels(int n) { return n == 19 || n == 22; }
-
-void WriteErrorMessage(const Token& token, int n) {
+void WriteErrorMessage(std::string_view symbol, int n) {
   WriteText("*** Inappropriate symbol: ");
-  WriteLine(token.View());
+  WriteLine(symbol);
   if (n == 17) WriteLine("After &, legal symbols are: v,f,F,r,R,d,D,C,B,I,X,L,K,c,_l,_r,W,@,");
   WriteLine(ErrorMessage(n));
   if (n == 139) {
     WriteLine("that you have just deleted.  Any reference to this parameter ");
-    WriteText(token.View());
+    WriteText(symbol);
     WriteLine(" may crash Zandrel. There may be other such dangling array parameters.");
   }
 }
@@ -70,9 +54,33 @@ void WriteErrorContext(int n) {
   }
 }
 
+// The message of an error (n > 0), a panic stop (0) or a new level (< 0), where it happened, and
+// the resets that follow every report.
+void Announce(std::string_view symbol, int n) {
+  if (ExtraLine) WriteLineEnd();
+  if (n > 0) {
+    WriteErrorMessage(symbol, n);
+  } else if (n == 0) {
+    WritePanicStop();
+  } else {
+    WriteLine("*** New command level.");
+  }
+  WriteErrorContext(n);
+  ResetRecentTokens();
+  BreakRequested = ContinueRequested = ReturnRequested = false;
+  ArrayResultPending = false;
+  if (n >= 0) {
+    ProgressDepth = 0;
+    ProgressColumn = 0;
+  }
+  if (n > 0 && ExtraLine) WriteLineEnd();
+}
+
 // Abandons every computation and every nested level: back to the top command level.
 [[noreturn]] void AbandonToTopLevel() {
   ReleaseAllWorkArrays();
+  ConsoleInput = true;
+  IntegerMode = false;
   CommandLevel = 1;
   TimingLevel = 1;
   ExcludedTicks[TimingLevel] = 0;
@@ -89,14 +97,22 @@ struct SuspendedState {
   bool consoleInput = ConsoleInput;
   bool integerMode = IntegerMode;
   Token currentToken = CurrentToken;
-  CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil at the console
+  char lookahead = Lookahead;
+  CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil
 
-  void Restore() const {
+  // Whether the suspended statement was being read from the console.
+  bool AtConsole() const { return codeCursor == nullptr && consoleInput; }
+
+  void Restore(CodeNode* restOfLine) const {
     ModularRing = modularRing;
     WordMode = wordMode;
     ConsoleInput = consoleInput;
     IntegerMode = integerMode;
     CurrentToken = currentToken;
+    // A console statement goes on with the tokens saved from the rest of its line; a file goes on
+    // where it stopped, with the character it had read ahead.
+    Lookahead = AtConsole() ? 0 : lookahead;
+    CodeCursor = codeCursor != nullptr ? codeCursor : restOfLine;
   }
 };
 
@@ -125,27 +141,27 @@ CodeNode* SaveRestOfConsoleLine() {
   return head;
 }
 
-void WriteNestedPrompt() {
-  for (int i = 0; i < CommandLevel; ++i) WritePrompt();
-}
-
-// A read-eval loop on top of the suspended computation, until "&_p".
-void RunNestedLevel(int n, const SuspendedState& suspended) {
+// A read-eval loop on top of the suspended computation, until "&_p". `interrupt`: the level was
+// asked for (an interrupt, "&_P"), not opened by an error.
+void RunNestedLevel(bool interrupt) {
+  const SuspendedState suspended;
+  ConsoleInput = true;
+  IntegerMode = false;
+  if (UnreducedNesting > 0) ModularRing = true;  // the nested level computes in the user's ring
   if (++CommandLevel > kMaxCommandLevel) {
     WriteLine("*** Highest legal command level is 9.");
-    ReportError(BlankToken(), 0);
+    ReportError(0);
   }
   LevelPushTick[TimingLevel] = TickCount();
   ++TimingLevel;
   ExcludedTicks[TimingLevel] = 0;
   const bool commandInterrupt = CommandInterrupt;
   CommandInterrupt = false;
-  // A statement typed at the console goes on reading the rest of its line after the level.
-  CodeNode* restOfLine = n < 0 && suspended.codeCursor == nullptr ? SaveRestOfConsoleLine() : nullptr;
+  CodeNode* restOfLine = interrupt && suspended.AtConsole() ? SaveRestOfConsoleLine() : nullptr;
   WriteLineEnd();
   Lookahead = 0;
   CodeCursor = nullptr;
-  WriteNestedPrompt();
+  WritePrompts(CommandLevel);
   TextInput::Console().DiscardLine();
 
   RunNestedStatements(commandInterrupt);
@@ -156,167 +172,36 @@ void RunNestedLevel(int n, const SuspendedState& suspended) {
   ExcludedTicks[TimingLevel] += static_cast<int32_t>(TickCount() - LevelPushTick[TimingLevel]);
   WriteLine("*** Resuming earlier command level");
   FlushOutput();
-  suspended.Restore();
-  CodeCursor = suspended.codeCursor != nullptr ? suspended.codeCursor : restOfLine;
+  suspended.Restore(restOfLine);
 }
 
 }  // namespace
 
-void ReportError(const Token& token, int n) {
-  Token shown = token;
-  const bool push = PushAfterErrors && CommandLevel > 1;
+void ReportErrorOn(std::string_view symbol, int n) {
+  const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;
+  Announce(Shown(symbol), n);
+  if (!push) AbandonToTopLevel();
+  RunNestedLevel(false);
+  // The statement that failed cannot go on: it is abandoned, and its level reads the next one.
+  throw StatementAbandoned();
+}
+
+void ReportErrorOrWarningOn(std::string_view symbol, int n) {
+  if (CommandLevel == 1) ReportErrorOn(symbol, n);
   if (ExtraLine) WriteLineEnd();
-  if (shown.IsChar(kEndOfCode)) shown.SetChar(';');
-  if (n > 0) {
-    if (CommandLevel != 1 && IsDowngradedAtNestedLevels(n)) {
-      ReportWarning(shown, n);
-      ResetRecentTokens();
-      return;
-    }
-    WriteErrorMessage(shown, n);
-  } else if (n == 0) {
-    WritePanicStop();
-  } else {
-    WriteLine("*** New command level.");
-  }
-  WriteErrorContext(n);
+  ReportWarning(Shown(symbol), n);
   ResetRecentTokens();
-  BreakRequested = ContinueRequested = ReturnRequested = false;
-  ArrayResultPending = false;
-  if (n >= 0) {
-    ProgressDepth = 0;
-    ProgressColumn = 0;
-  }
-  if (n > 0 && ExtraLine) WriteLineEnd();
-  const SuspendedState suspended;
-  ConsoleInput = true;
-  IntegerMode = false;
-  if (UnreducedNesting > 0) ModularRing = true;  // the nested level computes in the user's ring
-  if (n == 0 || (n > 0 && !push)) AbandonToTopLevel();
-  RunNestedLevel(n, suspended);
+}
+
+void OpenCommandLevel() {
+  Announce(" ", -1);
+  RunNestedLevel(true);
 }
 
 void ReportNotImplemented() {
   WriteLine("not implemented");
   ResetRecentTokens();
   AbandonToTopLevel();
-}
-
-void ReportWarning(const Token& token, int code) {
-  WriteLineEnd();
-  WriteLine(" *** Warning.");
-  switch (code) {
-    case 0:
-      WriteLine(" *** Loop counter in Content is negative.  Will reset.");
-      break;
-    case 1:
-      WriteLine(" Specified factor for Det is unusable. Will ignore it.");
-      break;
-    case 2:
-      WriteLine(" Specified degree is unreasonable. Will ignore it.");
-      break;
-    case 3:
-      WriteLine(" Power is of use only over ground rings Z or Z/p.");
-      break;
-    case 4:
-      WriteLine(" With even power, |power| must be 2^k, and modulus mod 4 must equal 3.");
-      break;
-    case 5:
-      WriteLine(" With odd power, gcd(|power|, modulus-1) must be 1.");
-      break;
-    case 19:
-      WriteText(" *** Undefined variable: ");
-      WriteText(token.View());
-      WriteLine(".  will use 0");
-      break;
-    case 22:
-      WriteText(" *** Trying to divide by 0, in variable: ");
-      WriteText(token.View());
-      WriteLine(".  will set quotient to 0");
-      break;
-    case 90:
-      WriteLine(" *** Can't do Det");
-      break;
-    case 343:
-      WriteLine(ErrorMessage(343));
-      WriteLine(" If necessary, do a panic stop as soon as possible. Then if");
-      WriteText(" necessary, delete the parameter ");
-      WriteText(token.View());
-      WriteLine(".");
-      break;
-    default:
-      WriteText(" *** Can't do ");
-      WriteLine(token.View());
-      WriteLine(ErrorMessage(code));
-  }
-  if (code >= 0 && code <= 5) FlushOutput();
-  WriteLineEnd();
-}
-
-void InternalErrorMessage(std::string_view text) {
-  WriteText("*** Zandrel error. ");
-  WriteText(text.substr(0, 255));
-  WriteLineEnd();
-  FlushOutput();
-}
-
-void InternalError(bool push, std::string_view text) {
-  InternalErrorMessage(text);
-  if (push) ReportError(BlankToken(), -1);
-}
-
-int ProgressDepth = 0;
-int ProgressColumn = 0;
-
-namespace {
-
-int64_t progressProduct = 1;
-
-void StartIndentedLine() {
-  WriteLineEnd();
-  WriteText(std::string(2 * ProgressDepth, ' '));
-  ProgressColumn = 2 * ProgressDepth;
-}
-
-}  // namespace
-
-// Notes stop once the counts of the nested computations multiply beyond 1000, so that a deep
-// computation does not flood the console.
-void ProgressNote(bool separator, bool multiply, bool newLine, int32_t count, std::string_view text) {
-  CheckInterrupt();
-  if (ProgressDepth < 2) progressProduct = 1;
-  if (multiply) progressProduct *= count;
-  if (progressProduct > 1000 || 2 * ProgressDepth > DisplayWidth - 7) return FlushOutput();
-  if (newLine) StartIndentedLine();
-  const std::string figure = std::to_string(count);
-  if (count >= 0) {
-    WriteText(text);
-    WriteText(figure);
-    if (text != " ") WriteText(separator ? ": " : ". ");
-  }
-  CheckInterrupt();
-  ProgressColumn += static_cast<int>(text.size() + figure.size()) + 1;
-  if (ProgressColumn > DisplayWidth - 4) StartIndentedLine();
-  FlushOutput();
-}
-
-volatile std::sig_atomic_t InterruptRequested = 0;
-
-namespace {
-void OnInterruptSignal(int) { InterruptRequested = 1; }
-}  // namespace
-
-void InstallInterruptHandler() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterruptSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
-
-void RaiseInterrupt() {
-  InterruptRequested = 0;
-  ReportError(BlankToken(), -1);
 }
 
 }  // namespace zandrel

@@ -6,21 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/errors.h"
+#include "core/settings.h"
 #include "language/eval.h"
 #include "language/lexer.h"
-#include "numbers/decimal_io.h"
-#include "numbers/ground_ring.h"
-#include "numbers/ground_ring_change.h"
-#include "numbers/random.h"
-#include "poly/value_display.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/integer/random.h"
+#include "numbers/ring/ground_ring.h"
+#include "session/ring_command.h"
+#include "value/value_display.h"
 
 namespace zandrel {
 
 namespace {
-
-constexpr int32_t kNotANumber = std::numeric_limits<int32_t>::min();
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
@@ -32,22 +30,44 @@ void WriteMessage(std::string_view text) {
   WriteLineEnd();
 }
 
-// A machine integer from a number value; kNotANumber for anything else (or a huge number).
-int32_t IntegerOf(const Value& value) {
+// The value given for a parameter: a number, as a machine integer; one beyond 32 bits is kept as
+// a value beyond every range, with its sign.
+struct GivenValue {
+  bool isNumber = false;
+  int64_t value = 0;
+};
+
+constexpr int64_t kBeyondEveryRange = int64_t{1} << 40;
+
+GivenValue ValueGiven(const Value& value) {
+  GivenValue given;
+  if (!value->isNumber) return given;
+  given.isNumber = true;
+  const Number& n = *value->numerator.number;
   int32_t v = 0;
-  if (!value->isNumber || !NumToInt(*value->numerator.number, v)) return kNotANumber;
-  return v;
+  if (NumToInt(n, v)) {
+    given.value = v;
+  } else {
+    given.value = NumLess(n, NumZero) ? -kBeyondEveryRange : kBeyondEveryRange;
+  }
+  return given;
 }
 
-// The machine integer answered to the prompt; kNotANumber when it is none.
-int32_t AskInteger(TextInput& in, std::string_view prompt) { return IntegerOf(EvalAnswer(in, prompt)); }
-
-// Reports `error` unless low <= v <= high; true when v is accepted.
-bool InRange(int32_t v, int32_t low, int32_t high, int error) {
-  if (v != kNotANumber && v >= low && v <= high) return true;
-  ReportError(CurrentToken, error);
-  return false;
+// The value answered to the prompt; a non-number is `error`.
+int64_t AskInteger(TextInput& in, std::string_view prompt, int error) {
+  const GivenValue given = ValueGiven(EvalAnswer(in, prompt));
+  if (!given.isNumber) ReportError(error);
+  return given.value;
 }
+
+// Reports `error` unless low <= v <= high.
+int32_t InRange(int64_t v, int64_t low, int64_t high, int error) {
+  if (v < low || v > high) ReportError(error);
+  return static_cast<int32_t>(v);
+}
+
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min() + 1;
 
 // ---------------------------------------------------------------------------------------------
 // The parameters, each set with its messages; shared by the asking commands and "&(x = v)".
@@ -56,14 +76,14 @@ constexpr int32_t kMinDisplayWidth = 20;
 constexpr int32_t kMaxDisplayWidth = 10000;
 constexpr int32_t kMaxOrdinaryDetcutoff = 50;
 
-void SetDisplayWidth(int32_t v) {
-  if (!InRange(v, kMinDisplayWidth, kMaxDisplayWidth, 272)) return;
-  DisplayWidth = v;
-  WriteMessage(" display width: " + std::to_string(v));
+void SetDisplayWidth(int64_t v) {
+  DisplayWidth = InRange(v, kMinDisplayWidth, kMaxDisplayWidth, 272);
+  WriteMessage(" display width: " + std::to_string(DisplayWidth));
 }
 
-void SetDetcutoff(int32_t v) {
-  detcutoff = v == 1 ? 0 : v;
+void SetDetcutoff(int64_t v) {
+  detcutoff = InRange(v, kInt32Min, kInt32Max, 272);
+  if (detcutoff == 1) detcutoff = 0;
   if (detcutoff < 0) return WriteMessage(" Will set detcutoff using defaults.");
   WriteMessage(" Detcutoff now " + std::to_string(detcutoff) + ".");
   if (detcutoff > kMaxOrdinaryDetcutoff) {
@@ -72,15 +92,14 @@ void SetDetcutoff(int32_t v) {
   }
 }
 
-void SetLagrangeMass(int32_t v) {
-  LagrangeMass = v;
-  LagrangeMassThird = v / 33;
-  WriteMessage(" LaGrange cut off \"mass\": " + std::to_string(v));
+void SetLagrangeMass(int64_t v) {
+  LagrangeMass = InRange(v, 0, kInt32Max, 272);
+  LagrangeMassThird = LagrangeMass / 33;
+  WriteMessage(" LaGrange cut off \"mass\": " + std::to_string(LagrangeMass));
 }
 
-void SetCommandInterrupt(int32_t v, bool quiet) {
-  if (!InRange(v, 0, 1, 146)) return;
-  CommandInterrupt = v == 1;
+void SetCommandInterrupt(int64_t v, bool quiet) {
+  CommandInterrupt = InRange(v, 0, 1, 146) == 1;
   if (!quiet) WriteMessage(std::string(" Command interrupt now ") + (CommandInterrupt ? "on." : "off."));
 }
 
@@ -135,7 +154,7 @@ const AssignedSwitch* FindAssignedSwitch(std::string_view letter) {
   return nullptr;
 }
 
-void AssignSwitch(const AssignedSwitch& entry, int32_t v) {
+void AssignSwitch(const AssignedSwitch& entry, int64_t v) {
   const bool on = v == 1;
   const bool silent = entry.quiet && FromStoredCode();
   if (*entry.setting == on) {
@@ -158,23 +177,17 @@ bool IsAssignedParameter(std::string_view letter) {
 }
 
 // The value of "&(x = v)": a non-negative number (D may be negative), at most 1 for a switch.
-int32_t AssignedValue(TextInput& in, std::string_view letter) {
+// Each parameter checks its own range.
+int64_t AssignedValue(TextInput& in, std::string_view letter) {
   NextToken(in);
-  Value value = EvalUnreduced(in, EvalExpression);
-  if (!value->isNumber) {
-    ReportError(CurrentToken, 147);
-    return 0;
-  }
-  const int32_t v = IntegerOf(value);
-  if (v == kNotANumber || (v < 0 && letter != "D")) {
-    ReportError(CurrentToken, v == kNotANumber ? 133 : 137);
-    return 0;
-  }
-  if (v > 1 && !TakesLargeValues(letter)) ReportError(CurrentToken, 133);
-  return v;
+  const GivenValue given = ValueGiven(EvalUnreduced(in, EvalExpression));
+  if (!given.isNumber) ReportError(147);
+  if (given.value < 0 && letter != "D") ReportError(137);
+  if (given.value > 1 && !TakesLargeValues(letter)) ReportError(133);
+  return given.value;
 }
 
-void AssignParameter(std::string_view letter, int32_t v) {
+void AssignParameter(std::string_view letter, int64_t v) {
   const bool quiet = FromStoredCode();
   if (letter == "a") {
     if (ArrayInitialIndex == v) {
@@ -192,17 +205,15 @@ void AssignParameter(std::string_view letter, int32_t v) {
   } else if (letter == "D") {
     SetDetcutoff(v);
   } else if (letter == "A") {
-    if (!InRange(v, 10, 10000, 272)) return;
-    AuxFactor2 = v;
+    AuxFactor2 = InRange(v, 10, 10000, 272);
     WriteMessage(" second auxiliary prime search factor now " + std::to_string(v));
   } else if (letter == "X") {
-    if (!InRange(v, 300, 3065, 295)) return;
-    AuxFactor1 = v;
+    AuxFactor1 = InRange(v, 300, 3065, 295);
     WriteMessage(" first auxiliary prime search factor now " + std::to_string(v));
   } else if (letter == "L") {
     SetLagrangeMass(v);
   } else if (letter == "K") {
-    GaussBareiss = v;
+    GaussBareiss = static_cast<int32_t>(v);
     WriteMessage(" Gauss-Bareiss switch: " + std::to_string(v));
   } else if (letter == "~" || letter == "_d") {
     SetDisplayWidth(v);
@@ -222,65 +233,9 @@ std::string AssignedLetter(TextInput& in) {
   return letter;
 }
 
-// The target of "&(p = ...)": a modulus, or kRationalTarget for "_i".
-constexpr int32_t kRationalTarget = -1;
-
-int32_t GroundRingTarget(TextInput& in) {
-  if (Is('_')) {
-    NextToken(in);
-    if (!CurrentToken.Is("i")) ReportError(CurrentToken, 2);
-    NextToken(in);
-    return kRationalTarget;
-  }
-  Value value = EvalUnreduced(in, EvalExpression);
-  if (!value->isNumber) {
-    ReportError(CurrentToken, 148);
-    return kRationalTarget;
-  }
-  int32_t m = 0;
-  if (!NumToInt(*value->numerator.number, m) || m < 2 || m > kLargestModulus) {
-    ReportError(CurrentToken, 84);
-    return kRationalTarget;
-  }
-  return m;
-}
-
-// "&(p = m)" and "&(p = _i)", optionally with ":" and a symbol list: to Z/m, or back to the
-// rationals.
-void AssignGroundRing(TextInput& in) {
-  NextToken(in);
-  if (!Is('=')) ReportError(CurrentToken, 4);
-  NextToken(in);
-  const int32_t target = GroundRingTarget(in);
-  std::optional<SymbolList> list;
-  if (Is(':')) {
-    NextToken(in);
-    list = ReadSymbolList(in, ')');
-  }
-  const SymbolList* selected = list ? &*list : nullptr;
-  const bool verbose = !FromStoredCode();
-  if (target == kRationalTarget) {
-    if (ModularRing) {
-      ChangeGroundRing(verbose, -1, in, selected);
-    } else if (verbose) {
-      WriteMessage(" Already in rational mode.");
-    }
-    return;
-  }
-  if (ModularRing && target == Modulus) {
-    if (verbose) WriteMessage(" Already in that arithmetic mode");
-    return;
-  }
-  if (ModularRing) ChangeGroundRing(verbose, -1, in, selected);
-  ChangeGroundRing(verbose, target, in, selected);
-}
-
 // The denominator of random rationals, from "&_r" or "&(_r = v)".
 Value SetRandomDenominator(Value value) {
-  if (!value->isNumber) {
-    ReportError(CurrentToken, 143);
-    return nullptr;
-  }
+  if (!value->isNumber) ReportError(143);
   NumCopy(RandomDenominator, *value->numerator.number);
   WriteText(" Denominator for random is now: ");
   DisplayValue(*value, false);
@@ -290,13 +245,10 @@ Value SetRandomDenominator(Value value) {
 
 Value AssignRandomDenominator(TextInput& in) {
   NextToken(in);
-  if (!Is('=')) ReportError(CurrentToken, 4);
+  if (!Is('=')) ReportError(4);
   NextToken(in);
   Value value = EvalUnreduced(in, EvalExpression);
-  if (value->isNumber && !WordMode && NumLess(*value->numerator.number, NumZero)) {
-    ReportError(CurrentToken, 137);
-    return nullptr;
-  }
+  if (value->isNumber && !WordMode && NumLess(*value->numerator.number, NumZero)) ReportError(137);
   return SetRandomDenominator(std::move(value));
 }
 
@@ -312,11 +264,8 @@ Value AssignSetting(TextInput& in) {
     } else {
       value = AssignRandomDenominator(in);
     }
-    if (Is(')')) {
-      NextToken(in);
-    } else {
-      ReportError(CurrentToken, 135);
-    }
+    if (!Is(')')) ReportError(135);
+    NextToken(in);
     return value;
   }
   const AssignedSwitch* entry = FindAssignedSwitch(letter);
@@ -324,84 +273,64 @@ Value AssignSetting(TextInput& in) {
     if (letter == "S" || letter == "R" || letter == "P" || letter == "J") {
       ReportNotImplemented();  // ground rings, random numbers, files, mod out, variables
     }
-    ReportError(CurrentToken, 136);
-    return nullptr;
+    ReportError(136);
   }
   NextToken(in);
-  if (!Is('=')) ReportError(CurrentToken, 4);
-  if (entry != nullptr && letter == "B" && WordMode) ReportError(CurrentToken, 235);
-  const int32_t v = AssignedValue(in, letter);
+  if (!Is('=')) ReportError(4);
+  if (entry != nullptr && letter == "B" && WordMode) ReportError(235);
+  const int64_t v = AssignedValue(in, letter);
   if (entry != nullptr) {
     AssignSwitch(*entry, v);
   } else {
     AssignParameter(letter, v);
   }
-  if (Is(')')) {
-    NextToken(in);
-  } else {
-    ReportError(CurrentToken, 135);
-  }
-  return IntegerValue(v);
+  if (!Is(')')) ReportError(135);
+  NextToken(in);
+  return RingIntegerValue(v);
 }
 
 Value AskParameter(TextInput& in, char letter) {
-  int32_t v;
+  int64_t v;
   switch (letter) {
     case '~':
-      v = AskInteger(in, " Enter display width:");
-      SetDisplayWidth(v);
-      return IntegerValue(DisplayWidth);
+      SetDisplayWidth(AskInteger(in, " Enter display width:", 272));
+      return RingIntegerValue(DisplayWidth);
     case 'D':
-      v = AskInteger(in, " Enter detcutoff:");
-      if (v == kNotANumber) ReportError(CurrentToken, 189);
-      SetDetcutoff(v);
+      SetDetcutoff(AskInteger(in, " Enter detcutoff:", 189));
       return nullptr;
     case '#':
-      v = AskInteger(in, " Enter simplest_poly_cutoff:");
-      if (!InRange(v, 0, std::numeric_limits<int32_t>::max(), 272)) return nullptr;
-      simplest_poly_cutoff = v;
-      WriteMessage(" simplest_poly_cutoff: " + std::to_string(v));
+      simplest_poly_cutoff = InRange(AskInteger(in, " Enter simplest_poly_cutoff:", 272), 0, kInt32Max, 272);
+      WriteMessage(" simplest_poly_cutoff: " + std::to_string(simplest_poly_cutoff));
       return nullptr;
     case '*':
-      v = AskInteger(in, " Enter hgcd_cut:");
-      if (v == kNotANumber) ReportError(CurrentToken, 227);
-      hgcd_cut = v < 0 ? 100 : v;
+      v = AskInteger(in, " Enter hgcd_cut:", 227);
+      hgcd_cut = v < 0 ? 100 : InRange(v, 0, kInt32Max, 272);
       WriteMessage(" hgcd_cut " + std::to_string(hgcd_cut));
       return nullptr;
     case '!':
-      v = AskInteger(in, " Enter poly_cutoff:");
-      if (!InRange(v, 0, std::numeric_limits<int32_t>::max(), 272)) return nullptr;
-      poly_cutoff = v;
-      WriteMessage(" poly_cutoff: " + std::to_string(v));
+      poly_cutoff = InRange(AskInteger(in, " Enter poly_cutoff:", 272), 0, kInt32Max, 272);
+      WriteMessage(" poly_cutoff: " + std::to_string(poly_cutoff));
       return nullptr;
     case 'A':
-      v = AskInteger(in, " Enter second auxiliary prime search factor:");
-      if (!InRange(v, 10, 10000, 272)) return nullptr;
-      AuxFactor2 = v;
-      WriteMessage(" second auxiliary prime search factor: " + std::to_string(v));
-      return IntegerValue(v);
+      AuxFactor2 = InRange(AskInteger(in, " Enter second auxiliary prime search factor:", 272), 10, 10000, 272);
+      WriteMessage(" second auxiliary prime search factor: " + std::to_string(AuxFactor2));
+      return RingIntegerValue(AuxFactor2);
     case 'X':
-      v = AskInteger(in, " Enter first auxiliary prime search factor:");
-      if (!InRange(v, 300, 3065, 295)) return nullptr;
-      AuxFactor1 = v;
-      WriteMessage(" first auxiliary prime search factor: " + std::to_string(v));
+      AuxFactor1 = InRange(AskInteger(in, " Enter first auxiliary prime search factor:", 295), 300, 3065, 295);
+      WriteMessage(" first auxiliary prime search factor: " + std::to_string(AuxFactor1));
       return nullptr;
     case 'L':
-      v = AskInteger(in, " Enter LaGrange cut off:");
-      if (v == kNotANumber) ReportError(CurrentToken, 227);
-      SetLagrangeMass(v < 0 ? std::numeric_limits<int32_t>::max() : v);
+      v = AskInteger(in, " Enter LaGrange cut off:", 227);
+      SetLagrangeMass(v < 0 ? kInt32Max : v);
       return nullptr;
     case 'K':
-      v = AskInteger(in, " Enter Gauss-Bareiss cut off:");
-      if (v == kNotANumber) ReportError(CurrentToken, 227);
-      GaussBareiss = v;
-      WriteMessage(" Gauss-Bareiss: " + std::to_string(v) + " means");
-      WriteMessage(v == 1 ? " will try Gauss-Bareiss." : " will not use Gauss-Bareiss.");
+      GaussBareiss = InRange(AskInteger(in, " Enter Gauss-Bareiss cut off:", 227), kInt32Min, kInt32Max, 272);
+      WriteMessage(" Gauss-Bareiss: " + std::to_string(GaussBareiss) + " means");
+      WriteMessage(GaussBareiss == 1 ? " will try Gauss-Bareiss." : " will not use Gauss-Bareiss.");
       return nullptr;
     case 'm':
-      v = AskInteger(in, " Enter command interrupt level:");
-      SetCommandInterrupt(v, false);
-      return IntegerValue(CommandInterrupt ? 1 : 0);
+      SetCommandInterrupt(AskInteger(in, " Enter command interrupt level:", 146), false);
+      return RingIntegerValue(CommandInterrupt ? 1 : 0);
     case 'd':
       SetDisplaySize(0, true, in);
       return nullptr;

@@ -2,8 +2,8 @@
 // form "&(x = v)".
 #pragma once
 
-#include "poly/quoly.h"
-#include "session/console.h"
+#include "value/quoly.h"
+#include "core/console.h"
 
 namespace zandrel {
 

@@ -1,23 +1,17 @@
 #include "session/startup.h"
 
-#include "language/builtins.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/interrupt.h"
+#include "core/settings.h"
 #include "language/lexer.h"
 #include "memory/pools.h"
-#include "language/symbols.h"
-#include "numbers/ground_ring_change.h"
-#include "numbers/number.h"
-#include "numbers/random.h"
-#include "numbers/startup_data.h"
-#include "numbers/startup_tables.h"
 #include "session/command_loop.h"
-#include "session/console.h"
-#include "session/settings.h"
+#include "session/session_state.h"
 
 namespace zandrel {
 
 namespace {
-
-constexpr int kDigitPoolSeed = 5001;
 
 void WriteBanner() {
   WriteLineEnd();
@@ -37,36 +31,6 @@ void WriteBanner() {
   FlushOutput();
 }
 
-void InitialiseSubsystems() {
-  ReadStartupData();
-  ReadBuiltinNames();
-  SeedDigitPool(kDigitPoolSeed);
-  SystemDataSize += 1800;  // the recent-token ring
-  InitNumberConstants();
-  BuildPrimeTables();
-  ResetRandomDenominator();
-  PreviousResult = NewIntegerValue(0);
-  RegisterValueStore(VisitVariableValues);
-}
-
-void SetSessionDefaults() {
-  CommandLevel = 1;
-  TimingLevel = 1;
-  PopRequested = false;
-  CodeCursor = nullptr;
-  PushAfterErrors = false;
-  DisplayResults = true;
-  LaurentPolys = false;
-  UglyPrinting = false;
-  PromptText.assign(1, '>');
-  PromptOn = 1;
-  ArrayInitialIndex = 1;
-  detcutoff = -1;
-  BlockChpoly = true;
-  Timing = false;
-  DisplayWidth = 86;
-}
-
 // After an error has unwound the loop: a fresh prompt on a fresh line of input.
 void ResumeAfterUnwinding() {
   Lookahead = 0;
@@ -83,6 +47,7 @@ void LastCommandLoop() {
   try {
     CommandLoop();
   } catch (const SessionEnd&) {
+  } catch (const HeapExhausted&) {
   }
 }
 
@@ -92,22 +57,13 @@ void StartSession() {
   StatementStartTick[1] = TickCount();
   InstallLowHeapHandler();
   InstallInterruptHandler();
-  CommentChar = '`';
-  DisplayResults = false;
   WriteBanner();
-  InitialiseSubsystems();
-  SetSessionDefaults();
-  CommandInterrupt = true;
-  Lookahead = 0;
-  ResetRecentTokens();
-  ComputeMemoryCeilings();
+  InitialiseSession();
   StartupPending = true;
 }
 
 void RunCommandLoops() {
   KeepRunning = true;
-  CommandLevel = 1;
-  TimingLevel = 1;
   try {
     while (KeepRunning) {
       if (!StartupPending) ResumeAfterUnwinding();

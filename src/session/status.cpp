@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/ground_ring.h"
-#include "numbers/random.h"
-#include "poly/value_display.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/random.h"
+#include "value/value_display.h"
 #include "poly/poly_vars.h"
-#include "session/console.h"
-#include "session/settings.h"
+#include "core/console.h"
+#include "core/settings.h"
 
 namespace zandrel {
 

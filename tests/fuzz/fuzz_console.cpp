@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "session/console.h"
+#include "core/console.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "core/errors.h"
+#include "core/settings.h"
 #include "session/startup.h"
 
 namespace {

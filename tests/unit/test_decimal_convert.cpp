@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "memory/pools.h"
-#include "numbers/decimal_io.h"
-#include "numbers/decimal_kernels.h"
-#include "numbers/ground_ring.h"
-#include "numbers/kernels.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/kernels/decimal_kernels.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/kernels/kernels.h"
 #include "test_decimal_oracle.h"
 
 namespace zandrel::test {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "language/lexer.h"
-#include "numbers/decimal_io.h"
-#include "numbers/ground_ring.h"
-#include "session/settings.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/ring/ground_ring.h"
+#include "core/settings.h"
 #include "test_decimal_oracle.h"
 
 namespace zandrel::test {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "numbers/decimal_kernels.h"
-#include "numbers/text_sink.h"
+#include "numbers/kernels/decimal_kernels.h"
+#include "core/text_sink.h"
 #include "test_number_oracle.h"
 
 namespace zandrel::test {

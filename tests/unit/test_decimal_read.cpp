@@ -8,9 +8,9 @@
 #include <string>
 
 #include "language/lexer.h"
-#include "numbers/decimal_io.h"
-#include "numbers/ground_ring.h"
-#include "session/settings.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/ring/ground_ring.h"
+#include "core/settings.h"
 #include "test_decimal_oracle.h"
 
 namespace zandrel::test {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numbers/factorial.h"
+#include "numbers/tables/factorial.h"
 #include "test_number_oracle.h"
 #include "test_startup_helpers.h"
 

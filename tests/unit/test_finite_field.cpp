@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "numbers/finite_field.h"
-#include "numbers/modular_word.h"
+#include "numbers/ring/finite_field.h"
+#include "numbers/ring/modular_word.h"
 #include "test_startup_helpers.h"
 
 namespace zandrel::test {

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "numbers/ground_ring.h"
-#include "numbers/ground_ring_change.h"
-#include "numbers/local_number.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/number.h"
+#include "numbers/integer/local_number.h"
 
 namespace zandrel {
 namespace {

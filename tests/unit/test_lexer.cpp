@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "language/lexer.h"
-#include "session/errors.h"
+#include "core/errors.h"
 
 namespace zandrel {
 namespace {

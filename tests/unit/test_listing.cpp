@@ -9,7 +9,7 @@
 #include "language/control.h"
 #include "language/lexer.h"
 #include "language/listing.h"
-#include "session/settings.h"
+#include "core/settings.h"
 
 namespace zandrel {
 namespace {

@@ -1,8 +1,8 @@
 // Addition and subtraction of Numbers against GMP.
 #include <gtest/gtest.h>
 
-#include "numbers/kernels.h"
-#include "numbers/number.h"
+#include "numbers/kernels/kernels.h"
+#include "numbers/integer/number.h"
 #include "test_number_oracle.h"
 
 namespace zandrel::test {

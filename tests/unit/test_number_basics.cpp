@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "numbers/ground_ring.h"
-#include "numbers/number.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/number.h"
 #include "test_number_oracle.h"
 
 namespace zandrel::test {

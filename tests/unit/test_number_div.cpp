@@ -1,7 +1,7 @@
 // Division of Numbers against GMP.
 #include <gtest/gtest.h>
 
-#include "numbers/number.h"
+#include "numbers/integer/number.h"
 #include "test_number_oracle.h"
 
 namespace zandrel::test {

@@ -3,8 +3,8 @@
 
 #include <numeric>
 
-#include "numbers/kernels.h"
-#include "numbers/number.h"
+#include "numbers/kernels/kernels.h"
+#include "numbers/integer/number.h"
 #include "test_number_oracle.h"
 
 namespace zandrel::test {

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "numbers/ground_ring.h"
-#include "numbers/modular_word.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/ring/modular_word.h"
 #include "test_number_oracle.h"
 
 namespace zandrel::test {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/ground_ring.h"
-#include "numbers/number.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/number.h"
 
 namespace zandrel::test {
 

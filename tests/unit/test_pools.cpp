@@ -7,8 +7,8 @@
 
 #include "language/token.h"
 #include "memory/pools.h"
-#include "session/console.h"
-#include "session/errors.h"
+#include "core/console.h"
+#include "core/errors.h"
 
 namespace zandrel {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "session/console.h"
-#include "session/errors.h"
-#include "session/settings.h"
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/settings.h"
 
 namespace zandrel {
 namespace {

@@ -1,8 +1,8 @@
 // The generator's sequence is fixed: programs that do not involve the clock repeat their choices.
 #include <gtest/gtest.h>
 
-#include "numbers/local_number.h"
-#include "numbers/random.h"
+#include "numbers/integer/local_number.h"
+#include "numbers/integer/random.h"
 
 namespace zandrel {
 namespace {

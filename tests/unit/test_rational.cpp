@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "numbers/local_number.h"
-#include "numbers/rational.h"
+#include "numbers/integer/local_number.h"
+#include "value/rational.h"
 
 namespace zandrel {
 namespace {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "numbers/ground_ring.h"
-#include "numbers/number.h"
-#include "numbers/startup_data.h"
-#include "numbers/startup_tables.h"
-#include "session/console.h"
-#include "session/errors.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/integer/number.h"
+#include "numbers/tables/startup_data.h"
+#include "numbers/tables/startup_tables.h"
+#include "core/console.h"
+#include "core/errors.h"
 
 namespace zandrel::test {
 

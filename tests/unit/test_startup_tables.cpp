@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "numbers/factorial.h"
-#include "numbers/finite_field.h"
+#include "numbers/tables/factorial.h"
+#include "numbers/ring/finite_field.h"
 #include "test_number_oracle.h"
 #include "test_startup_helpers.h"
 

@@ -1,0 +1,28 @@
+// The interrupt poll. Ctrl-C (SIGINT) only sets a flag; long computations poll it at safe points,
+// and a raised flag opens a new command level there. The interpreter runs on its own thread, so
+// the flag is an atomic that the signal handler may set from any thread.
+#pragma once
+
+#include <atomic>
+
+#include "core/errors.h"
+
+namespace zandrel {
+
+extern std::atomic<bool> InterruptRequested;
+
+// Routes SIGINT to the flag.
+void InstallInterruptHandler();
+
+// Forgets an interrupt asked for while nothing was running.
+inline void ClearInterrupt() { InterruptRequested.store(false, std::memory_order_relaxed); }
+
+// Cheap enough for inner loops: one relaxed load when nothing is pending.
+inline void CheckInterrupt() {
+  if (InterruptRequested.load(std::memory_order_relaxed)) {
+    ClearInterrupt();
+    OpenCommandLevel();
+  }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,48 @@
+// The global settings, changed by the "&" commands and shown by the status display.
+#pragma once
+
+#include <cstdint>
+
+namespace zandrel {
+
+extern bool Timing;
+extern int ArrayInitialIndex;
+extern bool PushAfterErrors;
+extern bool SymmetricModular;
+extern bool UglyPrinting;
+extern bool MonomialDisplay;
+extern bool InformativeComments;
+extern bool InterruptAnytime;
+extern bool ExtraLine;
+extern bool DisplayResults;
+extern bool NoModOutReadin;
+extern bool HenselCRT;
+extern bool BlockChpoly;
+extern bool HenselDoubleCheck;
+extern bool NonNegativeMod;
+extern bool DiskVirtualMemory;
+extern bool AdjointCRT;
+extern bool CloseInputOnError;
+extern bool ExtraVerbosity;
+extern bool LaurentPolys;
+extern bool CommandInterrupt;
+extern int32_t detcutoff;
+extern int32_t DisplaySize;
+extern int32_t DisplayWidth;
+extern int32_t simplest_poly_cutoff;
+extern int32_t hgcd_cut;
+extern int32_t poly_cutoff;
+extern int32_t AuxFactor1;
+extern int32_t AuxFactor2;
+extern int32_t LagrangeMass;
+extern int32_t LagrangeMassThird;  // LagrangeMass div 33
+extern int32_t GaussBareiss;
+extern int32_t StashLevel;
+// The comment character, which also marks a line broken inside a value: the backquote, or the
+// backslash in ugly printing.
+extern char CommentChar;
+
+// Every setting to its start-up default.
+void SetSettingDefaults();
+
+}  // namespace zandrel

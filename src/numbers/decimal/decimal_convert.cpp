@@ -1,0 +1,142 @@
+// Conversion of a Number to decimal groups (ToDecimal).
+//
+// Divide and conquer: a magnitude of n base-2^28 digits is split into a high part of n div 2
+// digits and a low part of k = n - n div 2 digits, both are converted, and the result is
+//   high * P(k) + low   in base 10^8,  P(k) = (2^28)^k written in decimal groups.
+// Below 10 digits (16 for a whole Number) the groups come from repeated division by 10^8.
+// The product is balanced (both factors have about 1.05 k groups), so Karatsuba's method keeps
+// the conversion subquadratic. P(k) comes from the start-up table for k <= 130; larger powers
+// are built for the call as P(k div 2) * P(k - k div 2) and kept while it lasts: the parts at
+// one depth of the recursion have at most two lengths, so few distinct powers are needed.
+//
+// Parts keep their nominal lengths (a low part may start with zero digits), which is what
+// keeps the set of powers small; zero high parts skip the product.
+#include <algorithm>
+#include <bit>
+#include <deque>
+
+#include "memory/pools.h"
+#include "numbers/decimal/decimal_io.h"
+#include "numbers/kernels/decimal_kernels.h"
+#include "numbers/kernels/digit_arena.h"
+#include "numbers/kernels/kernels.h"
+#include "numbers/integer/number_internal.h"
+
+namespace zandrel {
+
+using namespace number_internal;
+
+namespace {
+
+constexpr int32_t kSmallNumberDigits = 16;  // whole Numbers below this are divided directly
+constexpr int32_t kSmallPartDigits = 10;    // and so are parts inside the recursion
+
+// groups := the groups of the magnitude a[0..n), n < kSmallNumberDigits, by repeated division by
+// 10^8. Returns the number of groups.
+int32_t ConvertByDivision(int32_t* groups, const int32_t* a, int32_t n) {
+  int32_t quotient[kSmallNumberDigits];
+  std::copy(a, a + n, quotient);
+  n = TrimmedLength(quotient, n);
+  int32_t count = 0;
+  do {
+    uint64_t remainder = 0;
+    for (int32_t i = n - 1; i >= 0; --i) {
+      const uint64_t current = (remainder << kDigitBits) | uint32_t(quotient[i]);
+      quotient[i] = static_cast<int32_t>(current / kGroupBase);
+      remainder = current % kGroupBase;
+    }
+    groups[count++] = static_cast<int32_t>(remainder);
+    n = TrimmedLength(quotient, n);
+  } while (n > 1 || quotient[0] != 0);
+  return count;
+}
+
+// The powers P(k) for k above the table, built for one conversion and given back after it.
+class LargePowers {
+ public:
+  LargePowers() = default;
+  LargePowers(const LargePowers&) = delete;
+  LargePowers& operator=(const LargePowers&) = delete;
+  ~LargePowers() {
+    for (Entry& entry : entries_) GiveDigits(entry.power.digits, entry.power.capacity);
+  }
+
+  const Number& Get(int32_t k) {
+    if (k <= kDecimalPowerCount) return DecimalPower(k);
+    for (const Entry& entry : entries_) {
+      if (entry.k == k) return entry.power;
+    }
+    const Number& half = Get(k / 2);
+    const Number& rest = Get(k - k / 2);  // a deque keeps `half` in place
+    Entry& entry = entries_.emplace_back(Entry{k, Number{}});
+    MultiplyInto(entry.power, half, rest);
+    return entry.power;
+  }
+
+ private:
+  struct Entry {
+    int32_t k;
+    Number power;
+  };
+
+  static void MultiplyInto(Number& c, const Number& a, const Number& b) {
+    DigitArena arena;
+    int32_t* scratch = arena.Take(MulGroupsScratch(a.count, b.count));
+    const DigitBlock block = FreshBlock(int64_t{a.count} + b.count);
+    MulGroups(block.digits, a.digits, a.count, b.digits, b.count, scratch);
+    Adopt(c, block, a.count + b.count);
+  }
+
+  std::deque<Entry> entries_;
+};
+
+// Scratch of ConvertParts for n digits: the two part results of every level on the way down,
+// at most 1.054 m + 8 digits for a part of m <= n / 2^j + 1 digits at depth j, so at most
+// 2 GroupBound(n) + 12 per level in all; below them the largest product's scratch.
+int64_t ConvertScratch(int32_t n) {
+  const int64_t depth = std::bit_width(static_cast<uint64_t>(n));
+  return 2 * int64_t{GroupBound(n)} + 12 * depth + MulGroupsScratch(GroupBound(n), GroupBound(n));
+}
+
+// groups := the groups of a[0..n) (leading zero digits allowed); groups has room for
+// GroupBound(n) groups. Returns the trimmed number of groups.
+int32_t ConvertParts(int32_t* groups, const int32_t* a, int32_t n, LargePowers& powers, int32_t* scratch) {
+  if (n < kSmallPartDigits) return ConvertByDivision(groups, a, n);
+  const int32_t k = n - n / 2;
+  int32_t* high = scratch;
+  int32_t* low = high + EvenDigits(GroupBound(n - k));
+  int32_t* rest = low + EvenDigits(GroupBound(k));
+  const int32_t nh = ConvertParts(high, a + k, n - k, powers, rest);
+  const int32_t nl = ConvertParts(low, a, k, powers, rest);
+  if (nh == 1 && high[0] == 0) {
+    std::copy(low, low + nl, groups);
+    return nl;
+  }
+  const Number& power = powers.Get(k);
+  MulGroups(groups, high, nh, power.digits, power.count, rest);
+  const int32_t count = nh + power.count;
+  // high * P(k) + low < (high + 1) * P(k), which fits in nh + count(P(k)) groups: no carry out.
+  [[maybe_unused]] const int32_t carry = AddGroups(groups, groups, count, low, nl);
+  assert(carry == 0);
+  return TrimmedLength(groups, count);
+}
+
+}  // namespace
+
+void ToDecimal(Number& groups, const Number& n) {
+  DigitArena arena;
+  const int32_t* magnitude = Magnitude(n, arena);
+  const DigitBlock block = ResultBlock(groups, GroupBound(n.count), n, n);
+  int32_t count;
+  if (n.count < kSmallNumberDigits) {
+    count = ConvertByDivision(block.digits, magnitude, n.count);
+  } else {
+    LargePowers powers;
+    int32_t* scratch = arena.Take(ConvertScratch(n.count));
+    count = ConvertParts(block.digits, magnitude, n.count, powers, scratch);
+  }
+  if (Sign(n) < 0) NegateDigits(block.digits, count);
+  Adopt(groups, block, count);
+}
+
+}  // namespace zandrel

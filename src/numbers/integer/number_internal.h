@@ -1,0 +1,52 @@
+// Helpers shared by the files of the Number layer: digit blocks for results, signs and
+// magnitudes of rational-form Numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "numbers/kernels/digit_arena.h"
+#include "numbers/kernels/kernels.h"
+#include "numbers/integer/number.h"
+
+namespace zandrel::number_internal {
+
+struct DigitBlock {
+  int32_t* digits;
+  int32_t capacity;
+};
+
+// A block of at least `minimum` digits from the pool.
+DigitBlock FreshBlock(int64_t minimum);
+
+// n's own block when it has room for `minimum` digits, else a fresh one. Only for results that
+// may be built over n's current value.
+DigitBlock BlockWithRoom(const Number& n, int64_t minimum);
+
+// A block for a result that replaces dst and is computed from x and y: fresh when dst is x or y.
+DigitBlock ResultBlock(const Number& dst, int64_t minimum, const Number& x, const Number& y);
+
+// n := the `count` digits at the start of `block`, which is trimmed to normal form; n's previous
+// block goes back to the pool unless it is `block` itself.
+void Adopt(Number& n, DigitBlock block, int32_t count);
+
+inline int32_t Sign(const Number& n) {
+  const int32_t top = n.digits[n.count - 1];
+  return (top > 0) - (top < 0);
+}
+
+inline bool IsZero(const Number& n) { return n.count == 1 && n.digits[0] == 0; }
+
+// Numbers of at most four digits (below 2^112) as machine integers.
+constexpr int32_t kShortDigits = 4;
+Int128 ShortValue(const Number& n);
+void SetShort(Number& n, Int128 v);
+
+// dst := src's value, leaving src empty (in word mode the word is copied).
+void TakeValue(Number& dst, Number& src);
+
+void NegateDigits(int32_t* digits, int32_t count);
+
+// The magnitude of n: its own digits when n >= 0, else their negation copied into `arena`.
+const int32_t* Magnitude(const Number& n, DigitArena& arena);
+
+}  // namespace zandrel::number_internal

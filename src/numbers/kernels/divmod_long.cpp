@@ -1,0 +1,201 @@
+// Long division of magnitudes: q := u div v, r := u mod v.
+//
+// Contract: nu >= nv >= 1, v trimmed and non-zero; q (nu - nv + 1 digits) and r (nv digits) are
+// optional, may carry leading zeros, and overlap nothing; `scratch` holds DivScratchDigits(nu, nv)
+// digits, 8-byte aligned.
+//
+// Each quotient digit is estimated from the two leading digits of the partial remainder and the
+// leading digit of the divisor, corrected with the divisor's second digit, and then fixed by at
+// most one add-back (Knuth's algorithm D). Both operands are first shifted left so that the
+// divisor's leading digit has its top bit set; with that normalisation the corrected estimate is
+// never more than one too large.
+//
+// Long divisions run on pairs of digits, limbs of 56 bits with 128-bit products, which quarters
+// the number of multiply-and-subtract steps; the quotient and remainder are the same, as they are
+// unique. For the pairs to stay normalised the divisor must have an even number of digits, so an
+// odd one is padded with a zero digit at the bottom (both operands are multiplied by B, which
+// leaves the quotient alone and scales the remainder by B).
+#include <bit>
+#include <cstring>
+
+#include "numbers/kernels/kernels.h"
+#include "numbers/kernels/thresholds.h"
+
+namespace zandrel {
+
+namespace {
+
+// A radix for the division loop: limbs of `kBits` bits stored in `Limb`, products in `Wide`.
+template <class LimbType, class UnsignedType, class WideType, int kLimbBits>
+struct Radix {
+  using Limb = LimbType;
+  using Unsigned = UnsignedType;  // holds a limb or a quotient limb; two of them multiply into Wide
+  using Wide = WideType;
+  static constexpr int kBits = kLimbBits;
+  static constexpr Wide kMask = (Wide{1} << kLimbBits) - 1;
+  static constexpr Wide kBase = Wide{1} << kLimbBits;
+};
+using Digits = Radix<int32_t, uint32_t, uint64_t, kDigitBits>;
+using DigitPairs = Radix<int64_t, uint64_t, UInt128, kLimbBits>;
+
+// Estimate of the quotient limb of top[-n .. 0] by a normalised divisor with leading limbs
+// vTop, vNext: never too small, at most one too large.
+template <class R>
+typename R::Wide EstimateQuotientLimb(const typename R::Limb* top, typename R::Wide vTop,
+                                      typename R::Wide vNext) {
+  using Wide = typename R::Wide;
+  const Wide leading = (Wide(top[0]) << R::kBits) | Wide(top[-1]);
+  Wide qhat = leading / vTop;
+  Wide rhat = leading - qhat * vTop;
+  while (qhat >= R::kBase || qhat * vNext > ((rhat << R::kBits) | Wide(top[-2]))) {
+    --qhat;
+    rhat += vTop;
+    if (rhat >= R::kBase) break;
+  }
+  return qhat;
+}
+
+// w[0..n] -= qhat * v[0..n); returns true when the result went negative.
+// The products do not depend on the running borrow, so only a subtraction and a shift sit on
+// the loop-carried path: t lies above -2^(bits+1) - 2, so t >> bits (rounding down) is -3..0.
+template <class R>
+bool SubtractMultiple(typename R::Limb* w, const typename R::Limb* v, int32_t n, typename R::Unsigned qhat) {
+  using Unsigned = typename R::Unsigned;
+  int64_t borrow = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    // A single widening multiplication: both factors are below the limb base.
+    const typename R::Wide product = typename R::Wide(qhat) * Unsigned(v[i]);
+    const int64_t t = int64_t(w[i]) - int64_t(product & R::kMask) - borrow;
+    w[i] = static_cast<typename R::Limb>(t & int64_t(R::kMask));
+    borrow = int64_t(product >> R::kBits) - (t >> R::kBits);
+  }
+  const int64_t top = int64_t(w[n]) - borrow;
+  w[n] = static_cast<typename R::Limb>(top & int64_t(R::kMask));
+  return top < 0;
+}
+
+// w[0..n] += v[0..n), dropping the carry out of w[n] (it cancels the borrow of an overshoot).
+template <class R>
+void AddBack(typename R::Limb* w, const typename R::Limb* v, int32_t n) {
+  int64_t carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t sum = int64_t(w[i]) + int64_t(v[i]) + carry;
+    w[i] = static_cast<typename R::Limb>(sum & int64_t(R::kMask));
+    carry = sum >> R::kBits;
+  }
+  w[n] = static_cast<typename R::Limb>((int64_t(w[n]) + carry) & int64_t(R::kMask));
+}
+
+// Algorithm D on normalised limbs: w has nw + 1 limbs, the top one small enough that every
+// quotient limb fits (zero, or the bits shifted out by the normalisation); v has nv >= 2 limbs
+// with its top bit set. q (optional) receives nw - nv + 1 limbs; w keeps the remainder in its
+// low nv limbs.
+template <class R>
+void DivideNormalised(typename R::Limb* q, typename R::Limb* w, int32_t nw, const typename R::Limb* v, int32_t nv) {
+  using Wide = typename R::Wide;
+  const Wide vTop = Wide(v[nv - 1]);
+  const Wide vNext = Wide(v[nv - 2]);
+  for (int32_t j = nw - nv; j >= 0; --j) {
+    auto qhat = static_cast<typename R::Unsigned>(EstimateQuotientLimb<R>(w + j + nv, vTop, vNext));
+    if (SubtractMultiple<R>(w + j, v, nv, qhat)) {
+      --qhat;
+      AddBack<R>(w + j, v, nv);
+    }
+    assert(w[j + nv] == 0);
+    if (q != nullptr) q[j] = static_cast<typename R::Limb>(qhat);
+  }
+}
+
+void DivModDigit(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, int32_t d) {
+  uint64_t remainder = 0;
+  for (int32_t i = nu - 1; i >= 0; --i) {
+    const uint64_t current = (remainder << kDigitBits) | uint32_t(u[i]);
+    if (q != nullptr) q[i] = static_cast<int32_t>(current / uint32_t(d));
+    remainder = current % uint32_t(d);
+  }
+  if (r != nullptr) r[0] = static_cast<int32_t>(remainder);
+}
+
+int32_t NormalisingShift(const int32_t* v, int32_t nv) { return kDigitBits - std::bit_width(uint32_t(v[nv - 1])); }
+
+// Short quotients: the division runs on digits.
+void DivideByDigits(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
+                    int32_t* scratch) {
+  const int32_t shift = NormalisingShift(v, nv);
+  int32_t* vn = scratch;
+  int32_t* un = scratch + nv;
+  ShiftLeftBits(vn, v, nv, shift);
+  un[nu] = ShiftLeftBits(un, u, nu, shift);
+  DivideNormalised<Digits>(q, un, nu, vn, nv);
+  if (r != nullptr) ShiftRightBits(r, un, nv, shift);
+}
+
+// Long quotients: the division runs on pairs of digits.
+void DivideByPairs(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
+                   int32_t* scratch) {
+  const int32_t shift = NormalisingShift(v, nv);
+  const int32_t pad = nv % 2;
+  // Digits of v * 2^shift * B^pad (an even count) and of u * 2^shift * B^pad with its shifted-out
+  // digit, padded with zero digits to a whole number of pairs plus one zero pair on top.
+  const int32_t vDigits = nv + pad;
+  const int32_t uPairs = (nu + 1 + pad + 1) / 2;
+  int64_t* vLimbs = reinterpret_cast<int64_t*>(scratch);
+  int64_t* uLimbs = vLimbs + vDigits / 2;
+  int64_t* qLimbs = uLimbs + uPairs + 1;
+  int32_t* digits = reinterpret_cast<int32_t*>(qLimbs + uPairs);  // room for 2 * uPairs digits
+
+  std::memset(digits, 0, sizeof(int32_t) * 2 * uPairs);
+  ShiftLeftBits(digits + pad, v, nv, shift);
+  PackDigitPairs(vLimbs, digits, vDigits);
+  std::memset(digits, 0, sizeof(int32_t) * 2 * uPairs);
+  digits[pad + nu] = ShiftLeftBits(digits + pad, u, nu, shift);
+  PackDigitPairs(uLimbs, digits, 2 * uPairs);
+  uLimbs[uPairs] = 0;
+
+  DivideNormalised<DigitPairs>(q != nullptr ? qLimbs : nullptr, uLimbs, uPairs, vLimbs, vDigits / 2);
+  if (q != nullptr) UnpackDigitPairs(q, qLimbs, nu - nv + 1);
+  if (r != nullptr) {
+    UnpackDigitPairs(digits, uLimbs, vDigits);
+    ShiftRightBits(r, digits + pad, nv, shift);
+  }
+}
+
+}  // namespace
+
+int64_t DivScratchDigits(int32_t nu, int32_t nv) {
+  // The pairs layout: v's limbs, u's limbs with a zero on top, the quotient limbs, and the
+  // digits being packed, each limb two digits.
+  const int64_t uPairs = (int64_t{nu} + 3) / 2;
+  return (nv + 1) + 2 * (uPairs + 1) + 2 * uPairs + 2 * uPairs;
+}
+
+void DivModLong(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
+                int32_t* scratch) {
+  assert(nu >= nv && v[nv - 1] != 0);
+  assert(q == nullptr || (SameOrDisjoint(q, nu - nv + 1, u, nu) && q != u));
+  assert(r == nullptr || (SameOrDisjoint(r, nv, u, nu) && r != u));
+  if (nv == 1) {
+    DivModDigit(q, r, u, nu, v[0]);
+  } else if (nv >= DivPairsCutoff && nu - nv >= DivPairsCutoff) {
+    DivideByPairs(q, r, u, nu, v, nv, scratch);
+  } else {
+    DivideByDigits(q, r, u, nu, v, nv, scratch);
+  }
+}
+
+int32_t NumModList(int32_t* r, const int32_t* v, int32_t nv, const int32_t* u, int32_t nu, int32_t* scratch) {
+  if (nu < nv) {
+    std::memcpy(r, u, sizeof(int32_t) * nu);
+    return nu;
+  }
+  DivModLong(nullptr, r, u, nu, v, nv, scratch);
+  return TrimmedLength(r, nv);
+}
+
+int32_t ModDigit(const int32_t* u, int32_t nu, int32_t d) {
+  int32_t remainder;
+  DivModDigit(nullptr, &remainder, u, nu, d);
+  return remainder;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,253 @@
+#include "value/ring_conversion.h"
+
+#include <numeric>
+#include <string>
+#include <string_view>
+
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "memory/pools.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/ring/modular_word.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int32_t kRationalPolyCutoff = 8;
+constexpr int32_t kModularPolyCutoff = 12;
+
+std::vector<ValueStore>& Stores() {
+  static std::vector<ValueStore> stores;
+  return stores;
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+bool IsWordForm(const Quoly& q) { return q.isNumber && q.numerator.number->count == 0; }
+
+// ---- Fix records --------------------------------------------------------------------------------
+
+// What a recording conversion changed, to be undone on the way back. The records form a stack, so
+// that the replay undoes the newest change first.
+enum class FixKind : uint8_t {
+  Unlinked,      // `saved` was unlinked from the place `target` (a PolyNode**)
+  BecameNumber,  // the value `target` (a Quoly*) collapsed to a number; `wasRational` tells its mark
+};
+
+struct FixNode {
+  void* target;
+  void* saved;
+  FixKind kind;
+  bool wasRational;
+  FixNode* link;
+};
+
+NodePool<FixNode, PoolKind::Fix> fixPool;
+FixNode* fixRecords = nullptr;
+
+void PushFixRecord(FixKind kind, void* target, void* saved, bool wasRational = false) {
+  FixNode* record = fixPool.Take();
+  record->kind = kind;
+  record->target = target;
+  record->saved = saved;
+  record->wasRational = wasRational;
+  record->link = fixRecords;
+  fixRecords = record;
+}
+
+// Puts back what one record took away.
+void ReplayRecord(FixNode& record) {
+  if (record.kind == FixKind::Unlinked) {
+    *static_cast<PolyNode**>(record.target) = static_cast<PolyNode*>(record.saved);
+    return;
+  }
+  Quoly& q = *static_cast<Quoly*>(record.target);
+  ReleaseQuolyParts(q);
+  q.isRational = record.wasRational;
+  q.recorded = false;
+}
+
+void ReplayFixRecords() {
+  while (fixRecords != nullptr) {
+    FixNode* record = fixRecords;
+    fixRecords = record->link;
+    ReplayRecord(*record);
+    fixPool.Give(record);
+  }
+}
+
+// Whether the record refers to q: the value itself, or a place inside its record.
+bool RefersTo(const FixNode& record, const Quoly& q) {
+  const char* target = static_cast<const char*>(record.target);
+  const char* begin = reinterpret_cast<const char*>(&q);
+  return target >= begin && target < begin + sizeof(Quoly);
+}
+
+// ---- Into modular arithmetic ----------------------------------------------------------------------
+
+void WarnAndZero(Quoly& value, std::string_view warning) {
+  WriteLine(warning);
+  SetValueToInteger(value, 0);
+}
+
+// The residue a * b^-1 of a rational a/b, when b is invertible modulo m.
+struct RationalResidue {
+  int32_t denominator;  // the residue of b
+  bool invertible;
+  int32_t value;
+
+  explicit RationalResidue(const Quoly& rational)
+      : denominator(NumberResidue(RationalDenominator(rational))),
+        invertible(denominator != 0 && (FiniteField || std::gcd(denominator, Modulus) == 1)),
+        value(invertible ? ModMul(NumberResidue(RationalNumerator(rational)), ModInverse(denominator)) : 0) {}
+};
+
+// A rational a/b in Z/m becomes a * b^-1; a denominator that vanishes or has no inverse makes the
+// value 0, with a warning.
+void ConvertRationalToModular(Quoly& value) {
+  const RationalResidue residue(value);
+  if (residue.invertible) return SetValueToInteger(value, residue.value);
+  if (residue.denominator == 0) {
+    return WarnAndZero(value, "Warning. A zero quoly denominator was found. That quoly was set to 0.");
+  }
+  WarnAndZero(value, "Warning. A quoly denominator has no inverse modulo " + std::to_string(Modulus) +
+                         ". That quoly was set to 0.");
+}
+
+void ConvertToModular(Quoly& value) {
+  if (IsWordForm(value)) return;
+  if (value.isNumber) {
+    Number& n = *value.numerator.number;
+    n.word = NumberToResidue(n);
+  } else if (value.isRational) {
+    ConvertRationalToModular(value);
+  }
+}
+
+// The recording form: the numerator and denominator of a rational are kept, and the value
+// becomes its residue (0 when the denominator is not invertible, with a message naming it).
+void RecordToModular(Quoly& value, std::string_view name) {
+  if (!value.isRational) return ConvertToModular(value);
+  const RationalResidue residue(value);
+  if (!residue.invertible) {
+    WriteText(" *** Inappropriate symbol: ");
+    WriteLine(name);
+    WriteLine(ErrorMessage(210));
+    WriteLine(" Change of ground ring will continue. Some data may not be reasonably changed.");
+  }
+  PushFixRecord(FixKind::Unlinked, &value.numerator.poly, value.numerator.poly);
+  PushFixRecord(FixKind::Unlinked, &value.denominator, value.denominator);
+  PushFixRecord(FixKind::BecameNumber, &value, nullptr, true);
+  value.numerator.poly = nullptr;
+  value.denominator = nullptr;
+  value.isRational = false;
+  value.recorded = true;
+  SetValueToInteger(value, residue.value);
+}
+
+// ---- Back to rational arithmetic ------------------------------------------------------------------
+
+// Only numbers made in modular arithmetic are words; every other value is rational already. A
+// residue becomes the integer the display shows for it; a word made with reduction off ("_")
+// stays the integer it is.
+void ConvertToRational(Quoly& value, int32_t modulus) {
+  if (!IsWordForm(value)) return;
+  Number& n = *value.numerator.number;
+  const int64_t word = n.word;
+  NumSetInt64(n, SymmetricModular && word > modulus / 2 && word < modulus ? word - modulus : word);
+}
+
+int32_t convertedModulus = 0;  // the modulus being left, for the visitor below
+void ConvertWordToRational(Quoly& value) { ConvertToRational(value, convertedModulus); }
+
+void ConvertStores(ValueVisitor convert) {
+  for (ValueStore store : Stores()) store(convert);
+}
+
+void SetModularState(int32_t m) {
+  Modulus = m;
+  GF256 = m == 256;
+  GF65536 = m == 65536;
+  FiniteField = GF256 || GF65536;
+  ModularRing = true;
+  WordMode = true;
+  ModulusIsPrime = FiniteField || IsPrimeModulus(m);
+  poly_cutoff = kModularPolyCutoff;
+}
+
+void SetRationalState() {
+  ModularRing = false;
+  WordMode = false;
+  GF256 = false;
+  GF65536 = false;
+  FiniteField = false;
+  Modulus = -1;
+  ModulusIsPrime = false;
+  poly_cutoff = kRationalPolyCutoff;
+}
+
+}  // namespace
+
+void RegisterValueStore(ValueStore store) { Stores().push_back(store); }
+
+bool ValueInCurrentRing(const Quoly& q) {
+  if (WordMode) return q.isNumber ? q.numerator.number->count == 0 : !q.isRational;
+  return !IsWordForm(q);
+}
+
+void ConvertToModularRing(int32_t m, const SymbolList* list) {
+  SetModularState(m);
+  if (list == nullptr) return ConvertStores(ConvertToModular);
+  for (const SymbolList::Item& item : list->items) {
+    if (item.record) {
+      RecordToModular(*item.value, item.name);
+    } else {
+      ConvertToModular(*item.value);
+    }
+  }
+}
+
+void ConvertToRationalRing(const SymbolList* list) {
+  convertedModulus = Modulus;
+  SetRationalState();
+  ConvertStores(ConvertWordToRational);
+  if (list == nullptr || list->replay) ReplayFixRecords();
+}
+
+void DropAllFixRecords() {
+  while (fixRecords != nullptr) {
+    FixNode* record = fixRecords;
+    fixRecords = record->link;
+    if (record->kind == FixKind::Unlinked) {
+      PolyNode* saved = static_cast<PolyNode*>(record->saved);
+      GivePoly(saved);
+    } else {
+      static_cast<Quoly*>(record->target)->recorded = false;
+    }
+    fixPool.Give(record);
+  }
+}
+
+void DropFixRecords(Quoly& q) {
+  for (FixNode** link = &fixRecords; *link != nullptr;) {
+    FixNode* record = *link;
+    if (!RefersTo(*record, q)) {
+      link = &record->link;
+      continue;
+    }
+    if (record->kind == FixKind::Unlinked) {
+      PolyNode* saved = static_cast<PolyNode*>(record->saved);
+      GivePoly(saved);
+    }
+    *link = record->link;
+    fixPool.Give(record);
+  }
+  q.recorded = false;
+}
+
+}  // namespace zandrel
