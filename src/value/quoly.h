@@ -32,6 +32,7 @@ void ReleaseQuolyParts(Quoly& q);
 // New values holding numbers.
 Quoly* NewIntegerValue(int32_t v);
 Quoly* NewNumberValue(Number* n);  // takes n
+inline Quoly* NewNumberValue(NumberRecord n) { return NewNumberValue(n.release()); }
 Quoly* CopyValue(const Quoly& q);
 // q := the integer v, its previous parts given back.
 void SetValueToInteger(Quoly& q, int32_t v);

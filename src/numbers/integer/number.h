@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace zandrel {
 
@@ -42,6 +43,15 @@ void NumRelease(Number& n);
 // one back with its digits, and n becomes nil.
 Number* NewNumber();
 void GiveNumber(Number*& n);
+
+// A Number record owned by a scope, or by a value under construction: given back with its digits
+// unless released to an owner first. Hold records this way wherever a call between taking a record
+// and storing it may report an error.
+struct NumberRecordRelease {
+  void operator()(Number* n) const { GiveNumber(n); }
+};
+using NumberRecord = std::unique_ptr<Number, NumberRecordRelease>;
+inline NumberRecord NewNumberRecord() { return NumberRecord(NewNumber()); }
 
 // Bytes charged for a Number by the memory accounting.
 int64_t NumberSize(const Number& n);
