@@ -2,8 +2,11 @@
 # Runs one session test: NAME.in is fed on standard input to the program, started in a scratch
 # working directory (holding a copy of NAME.dir/ when that exists), and its standard output is
 # compared with NAME.out. NAME.env, when present, holds VARIABLE=value lines for the program's
-# environment, in which @SCRATCH@ stands for the scratch directory. The banner (everything up to " initializing...") is dropped and the
-# figures of " Elapsed time: " lines are masked, so that the expected output is stable.
+# environment, in which @SCRATCH@ stands for the scratch directory. NAME.ulimit, when present,
+# holds a limit of virtual memory in KiB for the program (such a test is skipped, with status 77,
+# under the sanitizers, whose shadow memory needs more). The banner (everything up to
+# " initializing...") is dropped and the figures of " Elapsed time: " lines are masked, so that
+# the expected output is stable.
 set -u
 program=$1
 base=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -18,7 +21,16 @@ if [ -f "$base.env" ]; then
   done < "$base.env"
 fi
 
-(cd "$scratch" && env "${environment[@]}" timeout 60 "$program" < "$base.in" > "$scratch/raw.out")
+limit=unlimited
+if [ -f "$base.ulimit" ]; then
+  if [ -n "${ZANDREL_SANITIZED:-}" ]; then
+    echo "session test $(basename "$base"): skipped under the sanitizers"
+    exit 77
+  fi
+  limit=$(cat "$base.ulimit")
+fi
+
+(cd "$scratch" && ulimit -v "$limit" && env "${environment[@]}" timeout 60 "$program" < "$base.in" > "$scratch/raw.out")
 status=$?
 
 sed -e '1,/^ initializing\.\.\.$/d' \

@@ -48,15 +48,18 @@ constexpr int32_t kDigitLimit = int32_t{1} << 28;
 bool Is(char c) { return CurrentToken.IsChar(c); }
 bool AtCodeEnd() { return Is(kEndOfCode); }
 
-// "else or fi" is written 'e' as a closer.
+// "else or fi" is written 'e' as a closer. A range header closed by ">" also ends at a bracket
+// that closes something outside it, which the header reader then refuses.
 bool Closes(std::string_view closer, int depth) {
   if (closer == "e") return CurrentToken.Is("fi") || (CurrentToken.Is("else") && depth == 1);
+  if (closer == ">") return CurrentToken.Is(">") || Is(')') || Is(']');
   return CurrentToken.Is(closer);
 }
 
 bool Opens(std::string_view closer) {
   if (closer == ")") return Is('(');
   if (closer == "]") return Is('[');
+  if (closer == ">") return Is('(') || Is('[');
   if (closer == "od") return CurrentToken.Is("do");
   if (closer == "fi" || closer == "e") return CurrentToken.Is("if");
   return false;
@@ -69,7 +72,8 @@ CodeNode* EndOfCodeNode() {
 }
 
 // Reads the tokens of a statement or header up to its closer (not stored) and returns them as
-// a list ending with the end-of-code marker. A ";" outside any bracket ends it as well.
+// a list ending with the end-of-code marker. A ";" outside any bracket ends it as well, and so
+// does the end of the stored code being read.
 CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) {
   CodeNode head{};
   CodeStore store{&head};
@@ -86,7 +90,7 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) 
       --depth;
     } else if (Opens(closer)) {
       ++depth;
-    } else if (Is(';')) {
+    } else if (Is(';') || AtCodeEnd()) {
       break;
     }
   }
@@ -95,7 +99,8 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) 
   return head.next;
 }
 
-// A comment block before a statement: its characters up to "}", kept for the listing.
+// A comment block before a statement: its characters up to "}", kept for the listing and ended
+// by an end-of-code marker, which separates it from the next block.
 CodeNode* ReadCommentBlock(TextInput& in) {
   CodeNode head{};
   CodeNode* tail = &head;
@@ -106,10 +111,11 @@ CodeNode* ReadCommentBlock(TextInput& in) {
       WriteText("Warning. End of line encountered inside a comment.");
       WriteLineEnd();
     }
-    if (Is('}') || in.AtEnd()) break;
+    if (Is('}') || AtCodeEnd() || in.AtEnd()) break;
     tail = tail->next = TakeCodeNode();
     tail->token = CurrentToken;
   }
+  tail->next = EndOfCodeNode();
   NextToken(in);
   return head.next;
 }
@@ -386,13 +392,13 @@ Range ReadRangeFrom(TextInput& in, CodeNode* header) {
   return range;
 }
 
-// Advances the counter and stores it in the loop variable; false when the range is done.
+// Advances the counter and stores it in the loop variable, as after every pass, the last one
+// included; false when the range is done.
 bool NextInRange(Range& range, int64_t& counter) {
   counter += range.step;
-  if (counter > range.end) return false;
   if (counter >= kDigitLimit) ReportErrorAt(range.variable, 47);
   SetVariableToInteger(range.variable, static_cast<int32_t>(counter * range.sign));
-  return true;
+  return counter <= range.end;
 }
 
 // Clears the requests a loop obeys; true when the loop must stop. A loop is a long computation:
@@ -448,7 +454,9 @@ Value ExecutePlain(TextInput& in, CodeNode* tokens) {
   } else {
     result = ExecuteStatement(in);
   }
-  if (!Is(';') && !Is('@') && !Is(':') && !AtCodeEnd()) ReportError(31);
+  // A stored statement runs to the end of its tokens: anything left (a ":", or what follows a
+  // missing operator) would be cut off silently.
+  if (!Is('@') && !AtCodeEnd()) ReportError(31);
   return result;
 }
 
@@ -495,16 +503,6 @@ Value RunStored(TextInput& in, SharedForms statement) {
 // ---------------------------------------------------------------------------------------------
 // Sigma and Prod.
 
-// The tokens between '<' and '>'.
-CodeNode* CompileRangeHeader(TextInput& in) {
-  if (!Is('<')) ReportError(144);
-  NextToken(in);
-  CodeNode* header = CompileTokens(in, ">", true);
-  if (!CurrentToken.Is(">")) ReportError(Is(';') ? 81 : 78);
-  NextToken(in);
-  return header;
-}
-
 // An operation's body: '(' ... ')' or '[' ... ']', or a further '<' header with its body.
 struct RangeBody {
   CodeNode* header = nullptr;
@@ -515,8 +513,13 @@ struct RangeBody {
   }
 };
 
+// '<' header '>' '(' body ')', or with '[' and ']'.
 void CompileRangeBody(TextInput& in, RangeBody& parts) {
-  parts.header = CompileRangeHeader(in);
+  if (!Is('<')) ReportError(144);
+  NextToken(in);
+  parts.header = CompileTokens(in, ">", true);
+  if (!CurrentToken.Is(">")) ReportError(Is(';') || AtCodeEnd() ? 81 : 78);
+  NextToken(in);
   if (!Is('(') && !Is('[')) ReportError(145);
   const std::string_view closer = Is('(') ? ")" : "]";
   NextToken(in);
@@ -640,8 +643,7 @@ Value RerunControlStatement(TextInput& in) {
 
 void ListLastConsoleStatement() {
   if (lastConsoleStatement == nullptr) ReportError(222);
-  WriteText("   ");
-  ListForms(3, lastConsoleStatement.get(), true);
+  ListIndented(3, lastConsoleStatement.get(), true);
   WriteLineEnd();
 }
 

@@ -154,7 +154,7 @@ Value Primary(TextInput& in) {
   if (IsDigit(c) || Is('.')) return Constant(in);
   if (IsLowercaseName(CurrentToken)) return VariableValue(in);
   if (IsUppercaseName(CurrentToken)) return EvalUppercaseName(in);
-  if (CurrentToken.length != 1) ReportNotImplemented();  // forms still missing
+  if (CurrentToken.length != 1) ReportError(2);  // " to" and " by" of a loop header
   switch (c) {
     case '\'':
       return CharacterCode(in);

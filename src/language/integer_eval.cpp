@@ -115,11 +115,17 @@ int32_t Factorial(int32_t n) {
 int32_t IntegerFactor(TextInput& in);
 int32_t IntegerPower(TextInput& in);
 
+// Exponents are ordinary integers, read with modular reduction off.
+int32_t UnreducedExponent(TextInput& in) {
+  UnreducedScope unreduced;
+  return IntegerPower(in);
+}
+
 int32_t ApplyIntegerPostfix(TextInput& in, int32_t value) {
   for (;;) {
     if (Is('^')) {
       NextToken(in);
-      value = Power(value, IntegerPower(in));
+      value = Power(value, UnreducedExponent(in));
     } else if (Is('!')) {
       NextToken(in);
       value = Factorial(value);

@@ -4,6 +4,7 @@
 
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "language/eval.h"
 #include "memory/pools.h"
 #include "numbers/decimal/decimal_io.h"
 
@@ -170,7 +171,13 @@ void ReadRawToken(bool& endOfLine, CodeNode*& cursor, Token& token, TextInput& i
 int32_t ReadConstant(TextInput& in, Number& result) {
   std::string digits;
   for (; CurrentToken.length == 1 && IsDigit(CurrentToken.text[0]); NextToken(in)) digits.push_back(CurrentToken.text[0]);
-  ReadDecimalDigits(digits, result);
+  if (CurrentToken.IsChar('!')) {
+    // n! is the factorial of the integer n (0 modulo m from n = m on), not of n's residue.
+    UnreducedScope unreduced;
+    ReadDecimalDigits(digits, result);
+  } else {
+    ReadDecimalDigits(digits, result);
+  }
   return static_cast<int32_t>(digits.size());
 }
 

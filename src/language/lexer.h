@@ -33,8 +33,9 @@ inline void NextToken(TextInput& in) { ReadToken(CodeCursor, CurrentToken, in); 
 
 // Reads an integer constant whose first digit is CurrentToken: consumes the digit tokens that
 // follow (blanks between them are skipped by the token reader) and leaves the first other token in
-// CurrentToken. The value goes into `result` in the current ground ring. Returns the number of
-// digits read, leading zeros included (the scale of the digits after a decimal point).
+// CurrentToken. The value goes into `result` in the current ground ring, or unreduced when "!"
+// follows. Returns the number of digits read, leading zeros included (the scale of the digits
+// after a decimal point).
 int32_t ReadConstant(TextInput& in, Number& result);
 
 // Errors at a token other than the current one.

@@ -33,6 +33,15 @@ struct SpacedWriter {
   void Write(std::string_view text) { Put(text); }
 };
 
+void Indent(int columns) { Put(std::string(columns, ' ')); }
+
+// A new line indented by `indent`; a blank at its start would be one too many.
+void StartLine(int indent) {
+  WriteLineEnd();
+  endsWithBlank = true;
+  Indent(indent);
+}
+
 // A line end inside a listing: with the continuation mark when the text is to be typed back.
 void EndListingLine(bool console) {
   if (console || UglyPrinting) {
@@ -40,10 +49,8 @@ void EndListingLine(bool console) {
     PutChar(CommentChar);
   }
   WriteLineEnd();
-  endsWithBlank = false;
+  endsWithBlank = true;
 }
-
-void Indent(int columns) { Put(std::string(columns, ' ')); }
 
 void ListForm(int indent, const FormNode& form, bool console);
 
@@ -51,7 +58,6 @@ void ListForm(int indent, const FormNode& form, bool console);
 
 bool ListTokens(const CodeNode* tokens, bool inHeader) {
   SpacedWriter out;
-  endsWithBlank = false;
   int bracketDepth = 0;
   const Token* previous = nullptr;
   bool assignOpen = false;   // the previous token was the ":" of ":="
@@ -98,18 +104,21 @@ bool ListTokens(const CodeNode* tokens, bool inHeader) {
 
 namespace {
 
+// The comment blocks before a statement, one per line; each block ends with an end-of-code
+// marker.
 void ListComments(int indent, const CodeNode* comments, bool console) {
-  if (comments == nullptr) return;
-  PutChar('{');
-  for (const CodeNode* node = comments; node != nullptr; node = node->next) Put(node->token.View());
-  if (console || UglyPrinting) {
-    Put("} ");
-    PutChar(CommentChar);
-  } else {
-    Put(" }");
+  for (const CodeNode* node = comments; node != nullptr; node = node->next) {
+    PutChar('{');
+    for (; !node->token.IsChar(kEndOfCode); node = node->next) Put(node->token.View());
+    if (console || UglyPrinting) {
+      Put("} ");
+      PutChar(CommentChar);
+    } else {
+      if (!endsWithBlank) PutChar(' ');
+      Put("}");
+    }
+    StartLine(indent);
   }
-  WriteLineEnd();
-  Indent(indent);
 }
 
 void ListControl(int indent, const CondNode& cond, bool console) {
@@ -151,22 +160,25 @@ void ListForms(int indent, const FormNode* forms, bool console) {
     if (form->next == nullptr) break;
     Put("; ");
     if (console || UglyPrinting) PutChar(CommentChar);
-    WriteLineEnd();
-    Indent(indent);
+    StartLine(indent);
   }
+}
+
+void ListIndented(int indent, const FormNode* forms, bool console) {
+  endsWithBlank = true;
+  Indent(indent);
+  ListForms(indent, forms, console);
 }
 
 void WriteDefinitionContext(int n) {
   if (DefinitionDepth == 0) return;
   if (n == 132 && RunStartForm != nullptr) {
     WriteText("Here is the last line read:");
-    WriteLineEnd();
-    Indent(4);
+    StartLine(4);
     ListForm(4, *RunStartForm, false);
   } else if (n == 103 || n == 38 || n == 129) {
     WriteText("Here is the last line successfully read:");
-    WriteLineEnd();
-    Indent(4);
+    StartLine(4);
     ListTokens(LastStoredTokens, false);
   } else {
     return;

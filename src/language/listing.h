@@ -12,6 +12,9 @@ bool ListTokens(const CodeNode* tokens, bool inHeader);
 // Writes a statement list at the current column; `console` adds continuation marks at line ends.
 void ListForms(int indent, const FormNode* forms, bool console);
 
+// The same from the start of a line, indented by `indent`.
+void ListIndented(int indent, const FormNode* forms, bool console);
+
 // After an error while a control statement or definition was being stored: the statement that
 // began the run of console lines (error 132) or the last one stored (103, 38, 129), and the
 // cancellation of the definition.

@@ -170,7 +170,7 @@ int ItemWidth(TextInput& in, bool& asCharacter) {
     NextToken(in);
     return -1;
   }
-  Value width = EvalUnreduced(in, EvalPower);
+  Value width = EvalUnreduced(in, EvalExpression);
   int32_t w = 0;
   if (!width->isNumber || !NumToInt(*width->numerator.number, w)) return -1;
   if (w > kMaxItemWidth) ReportError(272);

@@ -6,9 +6,11 @@
 
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "language/control.h"
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "memory/pools.h"
+#include "session/errors.h"
 #include "poly/poly_vars.h"
 #include "value/value_display.h"
 
@@ -82,7 +84,12 @@ bool ConsoleStatement(TextInput& console, bool nested) {
   ExcludedTicks[TimingLevel] = 0;
   if (!IsTerminator(CurrentToken, true)) ReportError(129);
   ResetRecentTokens();
-  if (nested && PopRequested) return false;
+  // A loop request made by stored code outside any loop (a Sigma body) ends with the statement.
+  BreakRequested = ContinueRequested = ReturnRequested = false;
+  if (nested && PopRequested) {
+    console.DiscardLine();  // one statement per line at a nested level
+    return false;
+  }
   DisplayStatementResult(CurrentToken, *result);
   ArrayResultPending = false;
   if (Timing) WriteElapsedTime(StatementStartTick[TimingLevel]);
@@ -116,6 +123,10 @@ void CommandLoop() {
     }
   } catch (const CommandLoopExit&) {
   } catch (const StatementAbandoned&) {
+  } catch (const HeapExhausted&) {
+    // The low-heap handler has warned; the abandoned computation has given its memory back, and
+    // the session goes on so that the work can still be saved.
+    ResetToTopLevel();
   }
 }
 

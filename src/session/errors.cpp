@@ -13,6 +13,7 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "session/command_loop.h"
+#include "session/errors.h"
 
 namespace zandrel {
 
@@ -78,15 +79,7 @@ void Announce(std::string_view symbol, int n) {
 
 // Abandons every computation and every nested level: back to the top command level.
 [[noreturn]] void AbandonToTopLevel() {
-  ReleaseAllWorkArrays();
-  ConsoleInput = true;
-  IntegerMode = false;
-  CommandLevel = 1;
-  TimingLevel = 1;
-  ExcludedTicks[TimingLevel] = 0;
-  FlushOutput();
-  WriteLineEnd();
-  CurrentToken = Token{};
+  ResetToTopLevel();
   throw CommandLoopExit();
 }
 
@@ -109,9 +102,10 @@ struct SuspendedState {
     ConsoleInput = consoleInput;
     IntegerMode = integerMode;
     CurrentToken = currentToken;
-    // A console statement goes on with the tokens saved from the rest of its line; a file goes on
-    // where it stopped, with the character it had read ahead.
-    Lookahead = AtConsole() ? 0 : lookahead;
+    // The statement goes on with the tokens saved from the rest of its console line, which took
+    // the character read ahead; otherwise with that character (a console line end, or the next
+    // character of a file).
+    Lookahead = restOfLine != nullptr ? 0 : lookahead;
     CodeCursor = codeCursor != nullptr ? codeCursor : restOfLine;
   }
 };
@@ -176,6 +170,18 @@ void RunNestedLevel(bool interrupt) {
 }
 
 }  // namespace
+
+void ResetToTopLevel() {
+  ReleaseAllWorkArrays();
+  ConsoleInput = true;
+  IntegerMode = false;
+  CommandLevel = 1;
+  TimingLevel = 1;
+  ExcludedTicks[TimingLevel] = 0;
+  FlushOutput();
+  WriteLineEnd();
+  CurrentToken = Token{};
+}
 
 void ReportErrorOn(std::string_view symbol, int n) {
   const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;

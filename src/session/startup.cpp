@@ -39,18 +39,6 @@ void ResumeAfterUnwinding() {
   TextInput::Console().DiscardLine();
 }
 
-// The heap is exhausted: one last command loop so that the session can still be saved.
-void LastCommandLoop() {
-  StartupPending = false;
-  ResumeAfterUnwinding();
-  KeepRunning = true;
-  try {
-    CommandLoop();
-  } catch (const SessionEnd&) {
-  } catch (const HeapExhausted&) {
-  }
-}
-
 }  // namespace
 
 void StartSession() {
@@ -70,8 +58,6 @@ void RunCommandLoops() {
       CommandLoop();
     }
   } catch (const SessionEnd&) {
-  } catch (const HeapExhausted&) {
-    LastCommandLoop();
   }
   WriteLineEnd();
   WriteText(" bye");

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "language/integer_eval.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/integer/random.h"
 #include "value/value_display.h"
@@ -46,6 +47,7 @@ void ShowStatus() {
   ShowGroundRing();
   WriteLine(" Display constant is " + std::to_string(DisplaySize) + ".");
   WriteSwitch(" Pushing after errors is ", PushAfterErrors);
+  if (IntegerMode) WriteLine("Integer mode on.");
   WriteSwitch(" Displaying results is ", DisplayResults);
   WriteSwitch(" Block on Chpoly is ", BlockChpoly);
   WriteSwitch(" Hensel gcd double checking is ", HenselDoubleCheck);
