@@ -10,6 +10,7 @@
 #include "language/symbols.h"
 #include "numbers/integer/local_number.h"
 #include "numbers/kernels/kernels.h"
+#include "numbers/ring/finite_field.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
 
@@ -48,33 +49,32 @@ int32_t IntegerOfValue(const Quoly& q) {
   return IntegerOfNumber(*q.numerator.number);
 }
 
-// The ring operations on machine integers: reduced in a modular ring, exclusive or in a field.
 }  // namespace
 
+// The ring operations on machine integers: reduced in a modular ring, exclusive or in a field
+// (whose operands must be elements), checked against overflow with modular reduction off.
 int32_t IntegerAdd(int32_t a, int32_t b) {
-  if (FiniteField) return a ^ b;
-  if (ModularRing) return Residue(int64_t{a} + b);
-  return Checked(int64_t{a} + b);
+  if (!ModularRing) return Checked(int64_t{a} + b);
+  return FiniteField ? FieldAdd(a, b) : Residue(int64_t{a} + b);
 }
 
 int32_t IntegerMultiply(int32_t a, int32_t b) {
-  if (FiniteField) return ModMul(a, b);
-  if (ModularRing) return Residue(int64_t{Residue(a)} * Residue(b));
-  return Checked(int64_t{a} * b);
+  if (!ModularRing) return Checked(int64_t{a} * b);
+  return FiniteField ? FieldMul(a, b) : Residue(int64_t{Residue(a)} * Residue(b));
 }
 
 namespace {
 
 int32_t Subtract(int32_t a, int32_t b) {
-  if (FiniteField) return a ^ b;
-  if (ModularRing) return Residue(int64_t{a} - b);
-  return Checked(int64_t{a} - b);
+  if (!ModularRing) return Checked(int64_t{a} - b);
+  return FiniteField ? FieldAdd(a, b) : Residue(int64_t{a} - b);
 }
 
 int32_t Negate(int32_t a) {
-  if (FiniteField) return a;
-  if (ModularRing) return Residue(-int64_t{a});
-  return Checked(-int64_t{a});
+  if (!ModularRing) return Checked(-int64_t{a});
+  if (!FiniteField) return Residue(-int64_t{a});
+  RequireFieldElements(a, 0);
+  return a;
 }
 
 int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
@@ -82,7 +82,7 @@ int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
     ReportErrorOrWarningAt(divisor, 22);
     return 0;
   }
-  if (op == '/' && ModularRing) return IntegerMultiply(a, CheckedInverse(Residue(b)));
+  if (op == '/' && ModularRing) return IntegerMultiply(a, CheckedInverse(b));
   if (op != '|') return Checked(int64_t{a} / b);
   int64_t r = int64_t{a} % b;
   if (NonNegativeMod && r < 0) r += std::abs(int64_t{b});
@@ -92,7 +92,7 @@ int32_t Divide(char op, int32_t a, int32_t b, const Token& divisor) {
 int32_t Power(int32_t base, int32_t exponent) {
   if (exponent < 0) {
     if (!ModularRing) ReportError(kOverflowError);
-    base = CheckedInverse(Residue(base));
+    base = CheckedInverse(base);
     exponent = -exponent;
   }
   int32_t result = 1;
@@ -105,7 +105,7 @@ int32_t Power(int32_t base, int32_t exponent) {
 
 // Without a modulus the product overflows from 13! on; modulo m it is 0 from m! on.
 int32_t Factorial(int32_t n) {
-  if (FiniteField) ReportError(350);
+  if (ModularRing && FiniteField) ReportError(350);
   if (ModularRing && n >= Modulus) return 0;
   int32_t result = 1;
   for (int32_t k = 2; k <= n; ++k) result = IntegerMultiply(result, k);
