@@ -102,7 +102,7 @@ void RecomputeTenToDisplaySize() {
   block.digits[0] = 1;
   int32_t count = 1;
   for (int32_t i = 0; i < DisplaySize; ++i) {
-    if (CommandInterrupt && i % kPollEvery == 0) CheckInterrupt();
+    if (CommandInterrupt && (i + 1) % kPollEvery == 0) CheckInterrupt();
     count = MulDigit(block.digits, block.digits, count, kGroupBase);
   }
   Adopt(NumTenToDisplaySize, block, count);
