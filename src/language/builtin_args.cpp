@@ -91,7 +91,12 @@ Token ReadTarget(TextInput& in, int error) {
 
 Quoly*& TargetSlot(const Token& name) {
   ScalarVariable* variable = LookupVariable(name);
-  if (variable == nullptr) variable = CreateVariable(name, NewIntegerValue(0));
+  if (variable == nullptr) {
+    // The variable takes its value once it has a node: until then the value is owned here.
+    Value zero = IntegerValue(0);
+    variable = CreateVariable(name, zero.get());
+    zero.release();
+  }
   return variable->value;
 }
 

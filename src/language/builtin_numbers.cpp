@@ -34,13 +34,7 @@ bool HasDenominator(const Quoly& q) { return !q.isNumber && q.denominator != nul
 // A number or a rational number, the values these built-ins handle without polynomials.
 bool IsConstant(const Quoly& q) { return q.isNumber || q.isRational; }
 
-Value NumberValue(Number* n) { return Value(NewNumberValue(n)); }
-
-Value CopyOfNumber(const Number& n) {
-  Number* copy = NewNumber();
-  NumCopy(*copy, n);
-  return NumberValue(copy);
-}
+Value CopyOfNumber(const Number& n) { return NumberValue(CopyNumberRecord(n)); }
 
 // ---- gcd ----------------------------------------------------------------------------------------
 
@@ -98,19 +92,16 @@ void IntegerCofactors(Number& g, Number& s, Number& t, const Number& a, const Nu
 // n / d when d divides n in the current ring, else nil. d is non-zero; in word mode the ring has
 // a prime modulus, where every non-zero d divides.
 Value ExactQuotient(const Quoly& n, const Quoly& d) {
-  Value quotient(TakeQuoly());
   if (WordMode) {
+    Value quotient(TakeQuoly());
     QuolyDiv(*quotient, n, d);
     return quotient;
   }
   LocalNumber remainder;
-  Number* q = NewNumber();
-  NumDivMod(remainder, *q, NumberOf(d), NumberOf(n));
-  if (!IsZero(remainder)) {
-    GiveNumber(q);
-    return nullptr;
-  }
-  return NumberValue(q);
+  NumberRecord quotient = NewNumberRecord();
+  NumDivMod(remainder, *quotient, NumberOf(d), NumberOf(n));
+  if (!IsZero(remainder)) return nullptr;
+  return NumberValue(std::move(quotient));
 }
 
 // ---- primes and sizes ---------------------------------------------------------------------------
@@ -175,9 +166,9 @@ Value BuiltinGcd(TextInput& in) {
   const Quoly& b = second.Get();
   if (HasDenominator(a) || HasDenominator(b)) ReportError(203);
   if (!a.isNumber || !b.isNumber) ReportNotImplemented();  // polynomials
-  Number* g = NewNumber();
+  NumberRecord g = NewNumberRecord();
   NumberGcd(*g, NumberOf(a), NumberOf(b));
-  return NumberValue(g);
+  return NumberValue(std::move(g));
 }
 
 // '(' a ',' b ',' s ',' t ')'
@@ -195,13 +186,13 @@ Value BuiltinExtendedGcd(TextInput& in) {
   if (HasDenominator(*a) || HasDenominator(*b)) ReportError(203);
   if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // polynomials over Z/p
   if (WordMode) ReportError(ModularRing ? 347 : 62);
-  Number* g = NewNumber();
-  Number* sa = NewNumber();
-  Number* tb = NewNumber();
+  NumberRecord g = NewNumberRecord();
+  NumberRecord sa = NewNumberRecord();
+  NumberRecord tb = NewNumberRecord();
   IntegerCofactors(*g, *sa, *tb, NumberOf(*a), NumberOf(*b));
-  StoreInTarget(s, NumberValue(sa));
-  StoreInTarget(t, NumberValue(tb));
-  return NumberValue(g);
+  StoreInTarget(s, NumberValue(std::move(sa)));
+  StoreInTarget(t, NumberValue(std::move(tb)));
+  return NumberValue(std::move(g));
 }
 
 // '(' d ',' n [ ',' q ] ')'
@@ -249,12 +240,12 @@ Value BuiltinRemainder(TextInput& in) {
     StoreInTarget(q, IntegerValue(0));
     return IntegerValue(0);
   }
-  Number* quotient = NewNumber();
-  Number* remainder = NewNumber();
+  NumberRecord quotient = NewNumberRecord();
+  NumberRecord remainder = NewNumberRecord();
   TruncatedDivMod(*remainder, *quotient, v, NumberOf(*a));
   if (NonNegativeMod && IsNegative(*remainder)) LiftRemainder(*remainder, *quotient, v);
-  StoreInTarget(q, NumberValue(quotient));
-  return NumberValue(remainder);
+  StoreInTarget(q, NumberValue(std::move(quotient)));
+  return NumberValue(std::move(remainder));
 }
 
 // '(' n ')', 2 <= n < 2^31.

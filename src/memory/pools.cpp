@@ -28,18 +28,23 @@ constexpr std::size_t kArenaAlignment = alignof(std::max_align_t);
 char* arenaCursor = nullptr;
 std::size_t arenaLeft = 0;
 
+// A chunk is poisoned whole; carving unpoisons each node as it is handed out.
+void StartArenaChunk() {
+  arenaCursor = static_cast<char*>(::operator new(kArenaChunkBytes));
+  arenaLeft = kArenaChunkBytes;
+  PoisonFreeMemory(arenaCursor, kArenaChunkBytes);
+}
+
 }  // namespace
 
 void* ArenaAllocate(std::size_t bytes) {
-  bytes = (bytes + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
-  if (bytes > kArenaChunkBytes / 8) return ::operator new(bytes);  // large blocks stand alone
-  if (bytes > arenaLeft) {
-    arenaCursor = static_cast<char*>(::operator new(kArenaChunkBytes));
-    arenaLeft = kArenaChunkBytes;
-  }
+  const std::size_t slot = (bytes + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
+  if (slot > kArenaChunkBytes / 8) return ::operator new(slot);  // large blocks stand alone
+  if (slot > arenaLeft) StartArenaChunk();
   void* node = arenaCursor;
-  arenaCursor += bytes;
-  arenaLeft -= bytes;
+  arenaCursor += slot;
+  arenaLeft -= slot;
+  UnpoisonTakenMemory(node, bytes);
   return node;
 }
 
@@ -54,15 +59,20 @@ FreeBlock* freeDigitBlocks[kDigitClasses] = {};
 
 int DigitClass(int32_t capacity) { return std::countr_zero(static_cast<uint32_t>(capacity)); }
 
+// A block must be able to hold the free-list link while it is free.
+std::size_t DigitBlockBytes(int32_t capacity) {
+  return std::max<std::size_t>(capacity * sizeof(int32_t), sizeof(FreeBlock));
+}
+
 }  // namespace
 
 int32_t* TakeDigits(int32_t minimum, int32_t& capacity) {
   capacity = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(minimum < 1 ? 1 : minimum)));
-  // A block must be able to hold the free-list link while it is free.
-  const std::size_t bytes = std::max<std::size_t>(capacity * sizeof(int32_t), sizeof(FreeBlock));
+  const std::size_t bytes = DigitBlockBytes(capacity);
   FreeBlock*& head = freeDigitBlocks[DigitClass(capacity)];
   if (head == nullptr) return static_cast<int32_t*>(ArenaAllocate(bytes));
   FreeBlock* block = head;
+  UnpoisonTakenMemory(block, bytes);
   head = block->next;
   FreeNodeCount[static_cast<int>(PoolKind::Num)] -= capacity;
   return reinterpret_cast<int32_t*>(block);
@@ -74,6 +84,7 @@ void GiveDigits(int32_t* digits, int32_t capacity) {
   block->next = head;
   head = block;
   FreeNodeCount[static_cast<int>(PoolKind::Num)] += capacity;
+  PoisonFreeMemory(block, DigitBlockBytes(capacity));
 }
 
 // The seed is charged as a fixed figure in the start-up data size.

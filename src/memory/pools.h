@@ -7,10 +7,15 @@
 //
 // Digits of big integers are kept in contiguous blocks whose sizes are powers of two; each size
 // has its own free list, and the report counts the digits held in free blocks.
+//
+// In a sanitizer build free nodes and blocks are poisoned (memory/poisoning.h): a free node's
+// link is written before the node is poisoned and read after it is unpoisoned.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "memory/poisoning.h"
 
 namespace zandrel {
 
@@ -27,7 +32,8 @@ constexpr int kPoolKinds = static_cast<int>(PoolKind::Count);
 extern int64_t FreeNodeCount[kPoolKinds];
 
 // Raw node memory from the arena; the arena grows in 8 MiB steps through operator new, so an
-// exhausted heap reaches the new-handler (the low-heap handler).
+// exhausted heap reaches the new-handler (the low-heap handler). Only the `bytes` asked for are
+// unpoisoned: the alignment padding after them stays out of bounds.
 void* ArenaAllocate(std::size_t bytes);
 
 // A pool of nodes of one kind. Node must be trivially copyable; a free node's first bytes hold
@@ -38,6 +44,7 @@ class NodePool {
   Node* Take() {
     Node* node;
     if (freeHead_ != nullptr) {
+      UnpoisonTakenMemory(freeHead_, sizeof(Node));
       node = reinterpret_cast<Node*>(freeHead_);
       freeHead_ = freeHead_->next;
       --FreeNodeCount[static_cast<int>(Kind)];
@@ -52,6 +59,7 @@ class NodePool {
     link->next = freeHead_;
     freeHead_ = link;
     ++FreeNodeCount[static_cast<int>(Kind)];
+    PoisonFreeMemory(node, sizeof(Node));
   }
 
  private:

@@ -23,10 +23,10 @@ void GivePoly(PolyNode*& p) {
   }
 }
 
-PolyNode* ConstantPoly(Number* n) {
-  PolyNode* p = TakePolyNode();
+OwnedPoly ConstantPoly(NumberRecord n) {
+  OwnedPoly p(TakePolyNode());
   p->isNumber = true;
-  p->coefficient.number = n;
+  p->coefficient.number = n.release();
   return p;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "numbers/integer/number.h"
 
@@ -21,8 +22,15 @@ PolyNode* TakePolyNode();
 // Gives back a polynomial with all its coefficients; p becomes nil.
 void GivePoly(PolyNode*& p);
 
-// The constant polynomial holding n (which it then owns).
-PolyNode* ConstantPoly(Number* n);
+// A polynomial owned by a scope, or by a value under construction; given back with its
+// coefficients unless released to an owner first.
+struct PolyRelease {
+  void operator()(PolyNode* p) const { GivePoly(p); }
+};
+using OwnedPoly = std::unique_ptr<PolyNode, PolyRelease>;
+
+// The constant polynomial holding n.
+OwnedPoly ConstantPoly(NumberRecord n);
 
 // Bytes charged for polynomials by the memory accounting.
 int64_t PolySize(const PolyNode* p);

@@ -1,5 +1,7 @@
 #include "value/quoly.h"
 
+#include <utility>
+
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "value/ring_conversion.h"
@@ -10,23 +12,29 @@ namespace {
 
 NodePool<Quoly, PoolKind::Quoly> quolyPool;
 
-PolyNode* CopyPoly(const PolyNode* p) {
-  PolyNode* head = nullptr;
-  PolyNode** tail = &head;
+// dst := a copy of p, for an empty dst that has an owner. Each node is linked into dst as soon as
+// it is taken and a coefficient is set only once it is whole, so that a copy abandoned half-way
+// (the heap ran out) is a shorter polynomial, which its owner gives back like any other.
+void CopyPolyInto(PolyNode*& dst, const PolyNode* p) {
+  PolyNode** tail = &dst;
   for (; p != nullptr; p = p->next) {
     PolyNode* node = TakePolyNode();
-    node->exponent = p->exponent;
-    node->isNumber = p->isNumber;
-    if (p->isNumber) {
-      node->coefficient.number = NewNumber();
-      NumCopy(*node->coefficient.number, *p->coefficient.number);
-    } else {
-      node->coefficient.poly = CopyPoly(p->coefficient.poly);
-    }
     *tail = node;
     tail = &node->next;
+    node->exponent = p->exponent;
+    if (p->isNumber) {
+      node->coefficient.number = CopyNumberRecord(*p->coefficient.number).release();
+      node->isNumber = true;
+    } else {
+      CopyPolyInto(node->coefficient.poly, p->coefficient.poly);
+    }
   }
-  return head;
+}
+
+NumberRecord IntegerRecord(int32_t v) {
+  NumberRecord n = NewNumberRecord();
+  NumSetInt(*n, v);
+  return n;
 }
 
 }  // namespace
@@ -52,52 +60,52 @@ void GiveQuoly(Quoly*& q) {
   q = nullptr;
 }
 
-Quoly* NewNumberValue(Number* n) {
+Quoly* NewNumberValue(NumberRecord n) {
   Quoly* q = TakeQuoly();
   q->isNumber = true;
-  q->numerator.number = n;
+  q->numerator.number = n.release();
   return q;
 }
 
-Quoly* NewIntegerValue(int32_t v) {
-  Number* n = NewNumber();
-  NumSetInt(*n, v);
-  return NewNumberValue(n);
+Quoly* NewNumberValue(Number* n) { return NewNumberValue(NumberRecord(n)); }
+
+Quoly* NewIntegerValue(int32_t v) { return NewNumberValue(IntegerRecord(v)); }
+
+void SetValueToNumber(Quoly& q, NumberRecord n) {
+  ReleaseQuolyParts(q);
+  q.isNumber = true;
+  q.numerator.number = n.release();
 }
 
 void SetValueToInteger(Quoly& q, int32_t v) {
   ReleaseQuolyParts(q);
-  q.isNumber = true;
-  q.numerator.number = NewNumber();
-  NumSetInt(*q.numerator.number, v);
+  SetValueToNumber(q, IntegerRecord(v));
 }
 
 Quoly* CopyValue(const Quoly& q) {
-  Quoly* copy = TakeQuoly();
-  copy->isNumber = q.isNumber;
-  copy->isRational = q.isRational;
+  Value copy(TakeQuoly());
   if (q.isNumber) {
-    copy->numerator.number = NewNumber();
-    NumCopy(*copy->numerator.number, *q.numerator.number);
+    copy->numerator.number = CopyNumberRecord(*q.numerator.number).release();
+    copy->isNumber = true;
   } else {
-    copy->numerator.poly = CopyPoly(q.numerator.poly);
-    copy->denominator = CopyPoly(q.denominator);
+    CopyPolyInto(copy->numerator.poly, q.numerator.poly);
+    CopyPolyInto(copy->denominator, q.denominator);
   }
-  return copy;
+  copy->isRational = q.isRational;
+  return copy.release();
 }
 
 Value RingIntegerValue(int64_t v) {
-  Value value(NewNumberValue(NewNumber()));
-  Number& n = *value->numerator.number;
+  NumberRecord n = NewNumberRecord();
   if (!WordMode) {
-    NumSetInt64(n, v);
+    NumSetInt64(*n, v);
   } else if (ModularRing) {
     const int64_t r = v % Modulus;
-    n.word = static_cast<int32_t>(r < 0 ? r + Modulus : r);
+    n->word = static_cast<int32_t>(r < 0 ? r + Modulus : r);
   } else {
-    n.word = static_cast<int32_t>(static_cast<uint32_t>(v));
+    n->word = static_cast<int32_t>(static_cast<uint32_t>(v));
   }
-  return value;
+  return NumberValue(std::move(n));
 }
 
 int64_t QuolySize(const Quoly& q) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "numbers/integer/number.h"
 #include "poly/poly_node.h"
@@ -29,12 +30,17 @@ void GiveQuoly(Quoly*& q);
 // Gives back the parts of q and leaves the record itself empty (the integer-free state).
 void ReleaseQuolyParts(Quoly& q);
 
-// New values holding numbers.
+// New values holding numbers. A number handed over is taken at the call: if no record is left
+// for the value, the number goes back to the pool too.
 Quoly* NewIntegerValue(int32_t v);
-Quoly* NewNumberValue(Number* n);  // takes n
-inline Quoly* NewNumberValue(NumberRecord n) { return NewNumberValue(n.release()); }
+Quoly* NewNumberValue(NumberRecord n);
+Quoly* NewNumberValue(Number* n);
+// A copy abandoned half-way (the heap ran out) gives back what it had taken.
 Quoly* CopyValue(const Quoly& q);
-// q := the integer v, its previous parts given back.
+// q := the number n, which it takes; q's previous parts are given back.
+void SetValueToNumber(Quoly& q, NumberRecord n);
+// q := the integer v. q's parts are given back first, for the new number to reuse; if the heap
+// runs out meanwhile, q is left empty (the integer-free state).
 void SetValueToInteger(Quoly& q, int32_t v);
 
 // Rational numbers: the numerator and the denominator of a value with isRational set.
@@ -50,6 +56,7 @@ struct QuolyRelease {
 using Value = std::unique_ptr<Quoly, QuolyRelease>;
 
 inline Value IntegerValue(int32_t v) { return Value(NewIntegerValue(v)); }
+inline Value NumberValue(NumberRecord n) { return Value(NewNumberValue(std::move(n))); }
 
 // The integer v as a value of the current ground ring: a residue in a modular ring (an element of
 // a finite field by the same reduction), a wrapped word with reduction off.

@@ -39,6 +39,15 @@ void AddNumbers(const Number& a, Number& b, bool subtract) {
   }
 }
 
+// A result made on the stack before it replaces an operand; the parts it holds when its scope
+// ends (the computation was abandoned) go back to the pools.
+struct LocalResult : Quoly {
+  LocalResult() : Quoly{} {}
+  ~LocalResult() { ReleaseQuolyParts(*this); }
+  LocalResult(const LocalResult&) = delete;
+  LocalResult& operator=(const LocalResult&) = delete;
+};
+
 void MoveValue(Quoly& dst, Quoly& src) {
   ReleaseQuolyParts(dst);
   dst.isNumber = src.isNumber;
@@ -54,7 +63,7 @@ void MoveValue(Quoly& dst, Quoly& src) {
 void AddOrSubtract(Quoly& q, Quoly& r, bool subtract) {
   RequireNumbers(q, r);
   if (q.isNumber && r.isNumber) return AddNumbers(*r.numerator.number, *q.numerator.number, subtract);
-  Quoly result{};
+  LocalResult result;
   if (q.isRational && r.isRational) {
     RatAddSub(result, r, q, subtract);
   } else if (q.isNumber) {
@@ -67,25 +76,23 @@ void AddOrSubtract(Quoly& q, Quoly& r, bool subtract) {
 }
 
 // The fraction d/c for a rational c/d, with the sign kept in the numerator.
-Quoly* Reciprocal(const Quoly& rational) {
-  Quoly* inverse = TakeQuoly();
+Value Reciprocal(const Quoly& rational) {
+  Value inverse(TakeQuoly());
   IntDivInt(*inverse, RationalDenominator(rational), RationalNumerator(rational));
   return inverse;
 }
 
+// In a modular ring the divisor may have no inverse, an error.
 void DivideNumbers(Quoly& out, const Number& u, const Number& v) {
   if (!WordMode) return IntDivInt(out, u, v);
-  Number* quotient = NewNumber();
+  NumberRecord quotient = NewNumberRecord();
   if (ModularRing) {
     quotient->word = ModMul(u.word, CheckedInverse(v.word));
   } else {
     LocalNumber remainder;
     NumDivMod(remainder, *quotient, v, u);
   }
-  Quoly result{};
-  result.isNumber = true;
-  result.numerator.number = quotient;
-  MoveValue(out, result);
+  SetValueToNumber(out, std::move(quotient));
 }
 
 }  // namespace
@@ -110,11 +117,11 @@ void QuolySub(Quoly& q, Quoly& r) { AddOrSubtract(q, r, true); }
 
 void QuolyMult(Quoly& out, const Quoly& a, const Quoly& b) {
   RequireNumbers(a, b);
-  Quoly result{};
+  LocalResult result;
   if (a.isNumber && b.isNumber) {
-    result.isNumber = true;
-    result.numerator.number = NewNumber();
-    NumMul(*result.numerator.number, *a.numerator.number, *b.numerator.number);
+    NumberRecord product = NewNumberRecord();
+    NumMul(*product, *a.numerator.number, *b.numerator.number);
+    SetValueToNumber(result, std::move(product));
   } else if (a.isRational && b.isRational) {
     RatMul(result, a, b);
   } else if (a.isRational) {
@@ -127,7 +134,7 @@ void QuolyMult(Quoly& out, const Quoly& a, const Quoly& b) {
 
 void QuolyDiv(Quoly& out, const Quoly& a, const Quoly& b) {
   RequireNumbers(a, b);
-  Quoly result{};
+  LocalResult result;
   if (a.isNumber && b.isNumber) {
     DivideNumbers(result, *a.numerator.number, *b.numerator.number);
   } else if (b.isNumber) {
@@ -135,9 +142,8 @@ void QuolyDiv(Quoly& out, const Quoly& a, const Quoly& b) {
   } else if (a.isNumber) {
     IntDivRat(result, *a.numerator.number, b);
   } else {
-    Quoly* inverse = Reciprocal(b);
+    const Value inverse = Reciprocal(b);
     QuolyMult(result, a, *inverse);
-    GiveQuoly(inverse);
   }
   MoveValue(out, result);
 }

@@ -13,33 +13,27 @@ bool IsNegative(const Number& n) { return n.digits[n.count - 1] < 0; }
 bool IsOne(const Number& n) { return n.count == 1 && n.digits[0] == 1; }
 
 // A Number record holding `value`'s digits; value is left empty.
-Number* MoveToRecord(Number& value) {
-  Number* n = NewNumber();
+NumberRecord MoveToRecord(Number& value) {
+  NumberRecord n = NewNumberRecord();
   std::swap(*n, value);
   return n;
 }
 
 // dst := num / den, given in lowest terms; a negative den moves its sign to num, and den = 1
-// makes an integer. The digits are moved out of num and den.
+// makes an integer. The digits are moved out of num and den. dst changes only once the whole
+// result is made: dst may be an operand, and taking the records may run out of heap.
 void SetFraction(Quoly& dst, Number& num, Number& den) {
   if (IsNegative(den)) {
     NumNegate(num);
     NumNegate(den);
   }
-  Quoly result{};
-  if (IsOne(den)) {
-    result.isNumber = true;
-    result.numerator.number = MoveToRecord(num);
-  } else {
-    result.isRational = true;
-    result.numerator.poly = ConstantPoly(MoveToRecord(num));
-    result.denominator = ConstantPoly(MoveToRecord(den));
-  }
+  if (IsOne(den)) return SetValueToNumber(dst, MoveToRecord(num));
+  OwnedPoly numerator = ConstantPoly(MoveToRecord(num));
+  OwnedPoly denominator = ConstantPoly(MoveToRecord(den));
   ReleaseQuolyParts(dst);
-  dst.isNumber = result.isNumber;
-  dst.isRational = result.isRational;
-  dst.numerator = result.numerator;
-  dst.denominator = result.denominator;
+  dst.isRational = true;
+  dst.numerator.poly = numerator.release();
+  dst.denominator = denominator.release();
 }
 
 void SetZero(Quoly& dst) {

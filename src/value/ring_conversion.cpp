@@ -1,8 +1,10 @@
 #include "value/ring_conversion.h"
 
+#include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/console.h"
 #include "core/errors.h"
@@ -50,8 +52,17 @@ struct FixNode {
 NodePool<FixNode, PoolKind::Fix> fixPool;
 FixNode* fixRecords = nullptr;
 
-void PushFixRecord(FixKind kind, void* target, void* saved, bool wasRational = false) {
-  FixNode* record = fixPool.Take();
+// A fix node taken before the change it will record is made, so that running out of heap cannot
+// leave a record of a change that never happened.
+struct FixNodeRelease {
+  void operator()(FixNode* node) const { fixPool.Give(node); }
+};
+using FixRecord = std::unique_ptr<FixNode, FixNodeRelease>;
+
+FixRecord TakeFixRecord() { return FixRecord(fixPool.Take()); }
+
+void PushFixRecord(FixRecord taken, FixKind kind, void* target, void* saved, bool wasRational = false) {
+  FixNode* record = taken.release();
   record->kind = kind;
   record->target = target;
   record->saved = saved;
@@ -140,9 +151,12 @@ void RecordToModular(Quoly& value, std::string_view name) {
     WriteLine(ErrorMessage(210));
     WriteLine(" Change of ground ring will continue. Some data may not be reasonably changed.");
   }
-  PushFixRecord(FixKind::Unlinked, &value.numerator.poly, value.numerator.poly);
-  PushFixRecord(FixKind::Unlinked, &value.denominator, value.denominator);
-  PushFixRecord(FixKind::BecameNumber, &value, nullptr, true);
+  FixRecord numeratorRecord = TakeFixRecord();
+  FixRecord denominatorRecord = TakeFixRecord();
+  FixRecord markRecord = TakeFixRecord();
+  PushFixRecord(std::move(numeratorRecord), FixKind::Unlinked, &value.numerator.poly, value.numerator.poly);
+  PushFixRecord(std::move(denominatorRecord), FixKind::Unlinked, &value.denominator, value.denominator);
+  PushFixRecord(std::move(markRecord), FixKind::BecameNumber, &value, nullptr, true);
   value.numerator.poly = nullptr;
   value.denominator = nullptr;
   value.isRational = false;

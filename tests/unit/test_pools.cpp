@@ -7,6 +7,7 @@
 
 #include "language/token.h"
 #include "memory/pools.h"
+#include "numbers/integer/number.h"
 #include "core/console.h"
 #include "core/errors.h"
 
@@ -31,6 +32,31 @@ Report TakeReport() {
     report.figures[line.substr(0, colon)] = std::stol(line.substr(colon + 1));
   }
   return report;
+}
+
+// A read the optimiser must keep.
+int32_t ReadWord(const int32_t* word) { return *static_cast<const volatile int32_t*>(word); }
+
+// In a sanitizer build what the pools hold free is poisoned, so a stale pointer is caught at its
+// first use: here both the record of a given-back Number and the digit block it gave back.
+TEST(FreedPoolMemoryDeathTest, ReadingAGivenBackNumberIsReported) {
+  if (!kFreeMemoryPoisoned) GTEST_SKIP() << "free pool memory is poisoned only under AddressSanitizer";
+  Number* n = NewNumber();
+  NumSetDigit(*n, 7);
+  const int32_t* staleCount = &n->count;
+  const int32_t* staleDigits = n->digits;
+  EXPECT_EQ(ReadWord(staleDigits), 7);
+  GiveNumber(n);
+  EXPECT_DEATH(ReadWord(staleCount), "use-after-poison");
+  EXPECT_DEATH(ReadWord(staleDigits), "use-after-poison");
+  // Taken again (the free lists are last in, first out), the same memory is usable.
+  Number* again = NewNumber();
+  NumSetDigit(*again, 8);
+  ASSERT_EQ(&again->count, staleCount);
+  ASSERT_EQ(again->digits, staleDigits);
+  EXPECT_EQ(ReadWord(&again->count), 1);
+  EXPECT_EQ(ReadWord(again->digits), 8);
+  GiveNumber(again);
 }
 
 TEST(MemoryReport, CountsWhatThePoolsHold) {

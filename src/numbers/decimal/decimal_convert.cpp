@@ -15,7 +15,6 @@
 #include <bit>
 #include <deque>
 
-#include "memory/pools.h"
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/kernels/decimal_kernels.h"
 #include "numbers/kernels/digit_arena.h"
@@ -57,8 +56,9 @@ class LargePowers {
   LargePowers() = default;
   LargePowers(const LargePowers&) = delete;
   LargePowers& operator=(const LargePowers&) = delete;
+  // An entry whose product was abandoned holds no digits.
   ~LargePowers() {
-    for (Entry& entry : entries_) GiveDigits(entry.power.digits, entry.power.capacity);
+    for (Entry& entry : entries_) NumRelease(entry.power);
   }
 
   const Number& Get(int32_t k) {
@@ -126,17 +126,18 @@ int32_t ConvertParts(int32_t* groups, const int32_t* a, int32_t n, LargePowers& 
 void ToDecimal(Number& groups, const Number& n) {
   DigitArena arena;
   const int32_t* magnitude = Magnitude(n, arena);
-  const DigitBlock block = ResultBlock(groups, GroupBound(n.count), n, n);
+  // The scratch and the large powers are taken while the result block is held.
+  PendingBlock block(groups, ResultBlock(groups, GroupBound(n.count), n, n));
   int32_t count;
   if (n.count < kSmallNumberDigits) {
-    count = ConvertByDivision(block.digits, magnitude, n.count);
+    count = ConvertByDivision(block.Digits(), magnitude, n.count);
   } else {
     LargePowers powers;
     int32_t* scratch = arena.Take(ConvertScratch(n.count));
-    count = ConvertParts(block.digits, magnitude, n.count, powers, scratch);
+    count = ConvertParts(block.Digits(), magnitude, n.count, powers, scratch);
   }
-  if (Sign(n) < 0) NegateDigits(block.digits, count);
-  Adopt(groups, block, count);
+  if (Sign(n) < 0) NegateDigits(block.Digits(), count);
+  block.AdoptInto(groups, count);
 }
 
 }  // namespace zandrel

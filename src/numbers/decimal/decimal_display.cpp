@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/interrupt.h"
@@ -95,17 +96,27 @@ int32_t ReadAnswer(TextInput& in) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-// NumTenToDisplaySize := (10^8)^DisplaySize, multiplied up in place, so that no intermediate
-// value is left in the pool. Each factor 10^8 < 2^28 adds at most one digit.
-void RecomputeTenToDisplaySize() {
-  const DigitBlock block = BlockWithRoom(NumTenToDisplaySize, int64_t{DisplaySize} + 2);
-  block.digits[0] = 1;
+// DisplaySize := size and NumTenToDisplaySize := (10^8)^size, multiplied up in place, so that no
+// intermediate value is left in the pool. Each factor 10^8 < 2^28 adds at most one digit.
+//
+// The loop polls for an interrupt, so the power is built out of NumTenToDisplaySize and the display
+// size is 0 meanwhile: a level opened by the poll writes no decimal approximation with a power half
+// made, may set a display size of its own without taking the block from under this one, and an
+// abandoned change leaves the size 0 with its power taken back to the pool.
+void SetTenToDisplaySize(int32_t size) {
+  ScopedNumber power;
+  std::swap<Number>(power, NumTenToDisplaySize);
+  DisplaySize = 0;
+  PendingBlock block(power, BlockWithRoom(power, int64_t{size} + 2));
+  block.Digits()[0] = 1;
   int32_t count = 1;
-  for (int32_t i = 0; i < DisplaySize; ++i) {
+  for (int32_t i = 0; i < size; ++i) {
     if (CommandInterrupt && (i + 1) % kPollEvery == 0) CheckInterrupt();
-    count = MulDigit(block.digits, block.digits, count, kGroupBase);
+    count = MulDigit(block.Digits(), block.Digits(), count, kGroupBase);
   }
-  Adopt(NumTenToDisplaySize, block, count);
+  block.AdoptInto(power, count);
+  std::swap<Number>(power, NumTenToDisplaySize);  // what a nested level set goes back with `power`
+  DisplaySize = size;
 }
 
 }  // namespace
@@ -168,7 +179,11 @@ void SetDisplaySize(int32_t n, bool ask, TextInput& answers) {
   }
   // The expansion costs time quadratic in the size: sizes are bounded as display widths are.
   if (n > kMaxDisplaySize) ReportError(272);
-  DisplaySize = std::max(n, 0);
+  if (WordMode) {
+    DisplaySize = std::max(n, 0);
+  } else {
+    SetTenToDisplaySize(std::max(n, 0));
+  }
   constexpr int32_t kLargeDisplaySize = 999;
   if (DisplaySize > kLargeDisplaySize) {
     WriteText("Warning.  Very large disp_size.");
@@ -178,7 +193,6 @@ void SetDisplaySize(int32_t n, bool ask, TextInput& answers) {
     WriteText("new display size: " + std::to_string(DisplaySize));
     WriteLineEnd();
   }
-  if (!WordMode) RecomputeTenToDisplaySize();
 }
 
 void StoreAsWord(Number& n) {

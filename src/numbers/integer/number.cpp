@@ -27,6 +27,12 @@ void GiveNumber(Number*& n) {
   n = nullptr;
 }
 
+NumberRecord CopyNumberRecord(const Number& src) {
+  NumberRecord copy = NewNumberRecord();
+  NumCopy(*copy, src);
+  return copy;
+}
+
 int64_t NumberSize(const Number& n) {
   return WordMode ? kNumberRecordBytes : int64_t{n.count} * kDigitNodeBytes + kNumberRecordBytes;
 }

@@ -46,12 +46,15 @@ void GiveNumber(Number*& n);
 
 // A Number record owned by a scope, or by a value under construction: given back with its digits
 // unless released to an owner first. Hold records this way wherever a call between taking a record
-// and storing it may report an error.
+// and storing it may report an error, poll for an interrupt or take memory (which throws when the
+// heap is exhausted).
 struct NumberRecordRelease {
   void operator()(Number* n) const { GiveNumber(n); }
 };
 using NumberRecord = std::unique_ptr<Number, NumberRecordRelease>;
 inline NumberRecord NewNumberRecord() { return NumberRecord(NewNumber()); }
+// A record holding a copy of src (both forms).
+NumberRecord CopyNumberRecord(const Number& src);
 
 // Bytes charged for a Number by the memory accounting.
 int64_t NumberSize(const Number& n);

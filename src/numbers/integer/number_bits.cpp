@@ -68,8 +68,10 @@ void NumSqrt(Number& n) {
   }
   assert(Sign(n) >= 0);
   DigitArena arena;
+  int32_t* scratch = arena.Take(SqrtScratchDigits(n.count));
+  // Taken last: nothing between here and Adopt can throw.
   const DigitBlock root = FreshBlock(n.count / 2 + 2);
-  const int32_t count = SqrtNewton(root.digits, n.digits, n.count, arena.Take(SqrtScratchDigits(n.count)));
+  const int32_t count = SqrtNewton(root.digits, n.digits, n.count, scratch);
   Adopt(n, root, count);
 }
 

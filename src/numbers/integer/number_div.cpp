@@ -5,6 +5,7 @@
 
 #include "numbers/ring/ground_ring.h"
 #include "numbers/kernels/kernels.h"
+#include "numbers/integer/local_number.h"
 #include "numbers/integer/number.h"
 #include "numbers/integer/number_internal.h"
 
@@ -41,16 +42,16 @@ void DivideDigits(Number& r, Number& q, const Number& v, const Number& u, int32_
   // The counts are read now: q or r may be u or v, and adopting a result changes it.
   const int32_t quotientCount = u.count - v.count + 1;
   const int32_t remainderCount = v.count;
-  const DigitBlock quotient = ResultBlock(q, quotientCount, u, v);
-  const DigitBlock remainder = ResultBlock(r, remainderCount, u, v);
-  DivModLong(quotient.digits, remainder.digits, x, u.count, y, v.count,
-             arena.Take(DivScratchDigits(u.count, v.count)));
+  int32_t* scratch = arena.Take(DivScratchDigits(u.count, v.count));
+  PendingBlock quotient(q, ResultBlock(q, quotientCount, u, v));
+  PendingBlock remainder(r, ResultBlock(r, remainderCount, u, v));
+  DivModLong(quotient.Digits(), remainder.Digits(), x, u.count, y, v.count, scratch);
   if (sign < 0) {
-    NegateDigits(quotient.digits, quotientCount);
-    NegateDigits(remainder.digits, remainderCount);
+    NegateDigits(quotient.Digits(), quotientCount);
+    NegateDigits(remainder.Digits(), remainderCount);
   }
-  Adopt(q, quotient, quotientCount);
-  Adopt(r, remainder, remainderCount);
+  quotient.AdoptInto(q, quotientCount);
+  remainder.AdoptInto(r, remainderCount);
 }
 
 // The same for operands below 2^112, in 128-bit machine arithmetic.
@@ -93,15 +94,17 @@ void NumGcd(Number& g, const Number& a, const Number& b) {
   DigitArena arena;
   const int32_t* x = Magnitude(a, arena);
   const int32_t* y = Magnitude(b, arena);
+  int32_t* scratch = arena.Take(GcdScratchDigits(a.count, b.count));
+  // Taken last: nothing between here and Adopt can throw.
   const DigitBlock block = ResultBlock(g, std::min(a.count, b.count) + 1, a, b);
-  const int32_t count = GcdBinary(block.digits, x, a.count, y, b.count, arena.Take(GcdScratchDigits(a.count, b.count)));
+  const int32_t count = GcdBinary(block.digits, x, a.count, y, b.count, scratch);
   Adopt(g, block, count);
 }
 
 // The cofactors are the exact quotients of the operands by their gcd. (Euclid's quotients could
 // rebuild them instead, but a division by the gcd costs no more than that reconstruction.)
 void NumGcdCofactors(bool& isOne, Number& a1, Number& b1, Number& g, const Number& a, const Number& b) {
-  Number gcd{}, aOverG{}, bOverG{}, remainder{};
+  LocalNumber gcd, aOverG, bOverG, remainder;
   NumGcd(gcd, a, b);
   isOne = WordMode ? gcd.word == 1 : gcd.count == 1 && gcd.digits[0] == 1;
   if (isOne) {
@@ -115,10 +118,6 @@ void NumGcdCofactors(bool& isOne, Number& a1, Number& b1, Number& g, const Numbe
   TakeValue(a1, aOverG);
   TakeValue(b1, bOverG);
   TakeValue(g, gcd);
-  NumRelease(remainder);
-  NumRelease(aOverG);
-  NumRelease(bOverG);
-  NumRelease(gcd);
 }
 
 int32_t NumModWord(const Number& n) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "memory/pools.h"
 #include "numbers/kernels/digit_arena.h"
 #include "numbers/kernels/kernels.h"
 #include "numbers/integer/number.h"
@@ -28,6 +29,32 @@ DigitBlock ResultBlock(const Number& dst, int64_t minimum, const Number& x, cons
 // n := the `count` digits at the start of `block`, which is trimmed to normal form; n's previous
 // block goes back to the pool unless it is `block` itself.
 void Adopt(Number& n, DigitBlock block, int32_t count);
+
+// A result's block while the result is computed into it, for computations that may throw before
+// the result is adopted (a scratch allocation, a second result block, an interrupt poll): a fresh
+// block then goes back to the pool. A block the destination owns already stays with it.
+class PendingBlock {
+ public:
+  // `block` is a fresh one, or `destination`'s own (from BlockWithRoom or ResultBlock).
+  PendingBlock(const Number& destination, DigitBlock block)
+      : block_(block), fresh_(destination.count == 0 || block.digits != destination.digits) {}
+  ~PendingBlock() {
+    if (fresh_) GiveDigits(block_.digits, block_.capacity);
+  }
+  PendingBlock(const PendingBlock&) = delete;
+  PendingBlock& operator=(const PendingBlock&) = delete;
+
+  int32_t* Digits() const { return block_.digits; }
+  // n := the first `count` digits, as Adopt.
+  void AdoptInto(Number& n, int32_t count) {
+    fresh_ = false;
+    Adopt(n, block_, count);
+  }
+
+ private:
+  DigitBlock block_;
+  bool fresh_;
+};
 
 inline int32_t Sign(const Number& n) {
   const int32_t top = n.digits[n.count - 1];
