@@ -89,24 +89,6 @@ Token ReadTarget(TextInput& in, int error) {
   return name;
 }
 
-Quoly*& TargetSlot(const Token& name) {
-  ScalarVariable* variable = LookupVariable(name);
-  if (variable == nullptr) {
-    // The variable takes its value once it has a node: until then the value is owned here.
-    Value zero = IntegerValue(0);
-    variable = CreateVariable(name, zero.get());
-    zero.release();
-  }
-  return variable->value;
-}
-
-void StoreInTarget(const Token& name, Value value) {
-  Quoly*& slot = TargetSlot(name);
-  GiveQuoly(slot);
-  slot = value.release();
-  slot->isArrayParameter = false;
-}
-
 bool ReadCount(TextInput& in, int32_t& value) {
   value = 0;
   const Token first = CurrentToken;

@@ -41,10 +41,6 @@ std::pair<Argument, Argument> TwoArguments(TextInput& in);
 // 316). Targets are kept as names and resolved when the value
 // is stored, so a variable cancelled at a nested level meanwhile is simply created again.
 Token ReadTarget(TextInput& in, int error);
-// The variable named `name`, created with the value 0 when it does not exist.
-Quoly*& TargetSlot(const Token& name);
-// Stores `value` in the variable `name`; its old value goes back.
-void StoreInTarget(const Token& name, Value value);
 
 // A count, index or exponent: an expression evaluated with modular reduction off, which must be
 // a number (error 227). False when it does not fit a machine integer.

@@ -9,6 +9,7 @@
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
+#include "language/symbols.h"
 #include "numbers/integer/local_number.h"
 #include "numbers/integer/truncated_division.h"
 #include "numbers/ring/finite_field.h"
@@ -190,8 +191,8 @@ Value BuiltinExtendedGcd(TextInput& in) {
   NumberRecord sa = NewNumberRecord();
   NumberRecord tb = NewNumberRecord();
   IntegerCofactors(*g, *sa, *tb, NumberOf(*a), NumberOf(*b));
-  StoreInTarget(s, NumberValue(std::move(sa)));
-  StoreInTarget(t, NumberValue(std::move(tb)));
+  StoreVariable(s, NumberValue(std::move(sa)));
+  StoreVariable(t, NumberValue(std::move(tb)));
   return NumberValue(std::move(g));
 }
 
@@ -218,7 +219,7 @@ Value BuiltinDivides(TextInput& in) {
   if (WordMode && !(ModularRing && ModulusIsPrime)) ReportError(281);
   Value quotient = ExactQuotient(*n, *d);
   const bool divides = quotient != nullptr;
-  if (q.length > 0) StoreInTarget(q, divides ? std::move(quotient) : IntegerValue(1));
+  if (q.length > 0) StoreVariable(q, divides ? std::move(quotient) : IntegerValue(1));
   return IntegerValue(divides ? 1 : 0);
 }
 
@@ -237,14 +238,14 @@ Value BuiltinRemainder(TextInput& in) {
   const Number& v = NumberOf(*b);
   if (IsZero(v)) {
     ReportErrorOrWarningAt(divisor, 22);
-    StoreInTarget(q, IntegerValue(0));
+    StoreVariable(q, IntegerValue(0));
     return IntegerValue(0);
   }
   NumberRecord quotient = NewNumberRecord();
   NumberRecord remainder = NewNumberRecord();
   TruncatedDivMod(*remainder, *quotient, v, NumberOf(*a));
   if (NonNegativeMod && IsNegative(*remainder)) LiftRemainder(*remainder, *quotient, v);
-  StoreInTarget(q, NumberValue(std::move(quotient)));
+  StoreVariable(q, NumberValue(std::move(quotient)));
   return NumberValue(std::move(remainder));
 }
 

@@ -11,6 +11,7 @@
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/lexer.h"
+#include "language/symbols.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/integer/random.h"
@@ -104,15 +105,14 @@ std::pair<Token, Token> TwoTargets(TextInput& in) {
 // The first target's value goes to the second without a copy; the first is left 0.
 Value Move(TextInput& in) {
   const auto [from, to] = TwoTargets(in);
-  Quoly* moved = TargetSlot(from);
-  TargetSlot(from) = NewIntegerValue(0);
-  StoreInTarget(to, Value(moved));
+  Value moved(std::exchange(VariableNamed(from).value, NewIntegerValue(0)));
+  StoreVariable(to, std::move(moved));
   return IntegerValue(0);
 }
 
 Value Swap(TextInput& in) {
   const auto [first, second] = TwoTargets(in);
-  std::swap(TargetSlot(first), TargetSlot(second));
+  std::swap(VariableNamed(first).value, VariableNamed(second).value);
   return IntegerValue(0);
 }
 

@@ -126,12 +126,10 @@ Value Floor(TextInput& in) {
   if (WordMode && !ModularRing) ReportError(62);
   if (!value->isRational) return value;
   LocalNumber remainder;
-  Number* quotient = NewNumber();
+  NumberRecord quotient = NewNumberRecord();
   NumDivMod(remainder, *quotient, RationalDenominator(*value), RationalNumerator(*value));
-  if (NumLess(remainder, NumZero)) {
-    NumAddTo(NumMinusOne, *quotient);
-  }
-  return Value(NewNumberValue(quotient));
+  if (NumLess(remainder, NumZero)) NumAddTo(NumMinusOne, *quotient);
+  return NumberValue(std::move(quotient));
 }
 
 // '(' expression ')'
@@ -222,17 +220,15 @@ void IntegerDivision(char op, Value& left, const Value& right, const Token& divi
     return;
   }
   const Number& v = *right->numerator.number;
-  Number* quotient = NewNumber();
-  Number* remainder = NewNumber();
+  NumberRecord quotient = NewNumberRecord();
+  NumberRecord remainder = NewNumberRecord();
   TruncatedDivMod(*remainder, *quotient, v, *left->numerator.number);
   if (op == '\\') {
-    GiveNumber(remainder);
-    left.reset(NewNumberValue(quotient));
+    left = NumberValue(std::move(quotient));
     return;
   }
   if (NonNegativeMod && NumLess(*remainder, NumZero)) LiftRemainder(*remainder, *quotient, v);
-  GiveNumber(quotient);
-  left.reset(NewNumberValue(remainder));
+  left = NumberValue(std::move(remainder));
 }
 
 }  // namespace
@@ -286,7 +282,7 @@ Value ValueOfVariable(const Token& name) {
   ScalarVariable* variable = LookupVariable(name);
   if (variable == nullptr) {
     if (Is(':')) {
-      CreateVariable(name, NewIntegerValue(0));
+      CreateVariable(name, IntegerValue(0));
     } else {
       ReportErrorOrWarningAt(name, 19);
     }
@@ -375,8 +371,7 @@ Value EvalPower(TextInput& in) {
   ScalarVariable* variable = LookupVariable(CurrentToken);
   if (variable == nullptr) return EvalFactor(in);
   UsableValue(*variable);
-  Value moved(variable->value);
-  variable->value = NewIntegerValue(1);
+  Value moved(std::exchange(variable->value, NewIntegerValue(1)));
   NextToken(in);
   return ApplyPostfix(in, std::move(moved));
 }

@@ -139,7 +139,7 @@ int32_t VariableInteger(const Token& name) {
   ScalarVariable* variable = LookupVariable(name);
   if (variable != nullptr) return IntegerOfValue(UsableValue(*variable));
   if (Is(':')) {
-    CreateVariable(name, NewIntegerValue(0));
+    CreateVariable(name, IntegerValue(0));
   } else {
     ReportErrorOrWarningAt(name, 19);
   }

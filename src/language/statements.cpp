@@ -59,7 +59,7 @@ LeftSide EvalLeftSide(TextInput& in) {
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
   if (Is(':')) {
-    if (LookupVariable(left.name) == nullptr) CreateVariable(left.name, NewIntegerValue(0));
+    VariableNamed(left.name);
     left.lone = true;
     return left;
   }
@@ -73,13 +73,8 @@ Value StoredValueResult(const ScalarVariable& variable) {
 
 Value Assign(TextInput& in, const LeftSide& left) {
   NextToken(in);
-  Value value = EvalExpression(in);
-  ScalarVariable* variable = LookupVariable(left.name);
-  if (variable == nullptr) variable = CreateVariable(left.name, NewIntegerValue(0));
-  GiveQuoly(variable->value);
-  variable->value = value.release();
-  variable->value->isArrayParameter = false;
-  return StoredValueResult(*variable);
+  StoreVariable(left.name, EvalExpression(in));
+  return StoredValueResult(*LookupVariable(left.name));
 }
 
 // The amount of an increment: a one-digit number, 1 when none is given.
@@ -120,9 +115,8 @@ Value Increment(TextInput& in, const LeftSide& left) {
   NextToken(in);
   int32_t amount = IncrementAmount(in);
   if (decrement) amount = -amount;
-  ScalarVariable* variable = LookupVariable(left.name);
-  if (variable == nullptr) variable = CreateVariable(left.name, NewIntegerValue(0));
-  Quoly& value = UsableValue(*variable);
+  ScalarVariable& variable = VariableNamed(left.name);
+  Quoly& value = UsableValue(variable);
   if (value.isNumber) {
     IncrementNumber(*value.numerator.number, amount);
   } else if (value.denominator != nullptr) {
@@ -130,7 +124,7 @@ Value Increment(TextInput& in, const LeftSide& left) {
   } else {
     ReportNotImplemented();  // polynomials
   }
-  return StoredValueResult(*variable);
+  return StoredValueResult(variable);
 }
 
 // name-statement -> term ( ':=' expression | ':+' [power] | ':-' [power] | ':' ';' | { ('+'|'-') term } )
@@ -296,11 +290,7 @@ void InputStatement(TextInput& in) {
   CodeCursor = nullptr;
   Lookahead = 0;
   NextToken(console);
-  Value value = EvalExpression(console);
-  ScalarVariable* variable = LookupVariable(name);
-  if (variable == nullptr) variable = CreateVariable(name, NewIntegerValue(0));
-  GiveQuoly(variable->value);
-  variable->value = value.release();
+  StoreVariable(name, EvalExpression(console));
   CurrentToken = following;
   Lookahead = lookahead;
   CodeCursor = cursor;

@@ -1,5 +1,7 @@
 #include "language/symbols.h"
 
+#include <utility>
+
 #include "language/lexer.h"
 #include "memory/pools.h"
 #include "value/ring_conversion.h"
@@ -33,21 +35,37 @@ Quoly& UsableValue(ScalarVariable& variable) {
   return *variable.value;
 }
 
-ScalarVariable* CreateVariable(const Token& name, Quoly* value) {
+ScalarVariable* CreateVariable(const Token& name, Value value) {
   ScalarVariable*& chain = ChainOf(name);
   ScalarVariable* v = variablePool.Take();
   v->name = name;
   v->name.hash = static_cast<int16_t>(NameHash(kLowercaseBuckets, name.View()));
-  v->value = value;
+  v->value = value.release();
   v->next = chain;
   chain = v;
   return v;
 }
 
+ScalarVariable& VariableNamed(const Token& name) {
+  ScalarVariable* variable = LookupVariable(name);
+  return variable != nullptr ? *variable : *CreateVariable(name, IntegerValue(0));
+}
+
+void StoreVariable(const Token& name, Value value) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) {
+    CreateVariable(name, std::move(value));
+    return;
+  }
+  GiveQuoly(variable->value);
+  variable->value = value.release();
+  variable->value->isArrayParameter = false;
+}
+
 void SetVariableToInteger(const Token& name, int32_t v) {
   ScalarVariable* variable = LookupVariable(name);
   if (variable == nullptr) {
-    CreateVariable(name, NewIntegerValue(v));
+    CreateVariable(name, IntegerValue(v));
   } else {
     SetValueToInteger(*variable->value, v);
   }

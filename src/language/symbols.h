@@ -19,8 +19,13 @@ ScalarVariable* LookupVariable(const Token& name);
 // The value of a variable, to be read or changed in place. A value that a symbol list left in
 // the other ground ring cannot be used there: error 115, at the variable's name.
 Quoly& UsableValue(ScalarVariable& variable);
-// A new variable holding `value` (which it owns), pushed at the head of its chain.
-ScalarVariable* CreateVariable(const Token& name, Quoly* value);
+// A new variable holding `value`, pushed at the head of its chain.
+ScalarVariable* CreateVariable(const Token& name, Value value);
+// The variable named `name`, created with the value 0 when it does not exist.
+ScalarVariable& VariableNamed(const Token& name);
+// The variable := value, created when needed; its old value goes back, and the value stands for
+// no array parameter.
+void StoreVariable(const Token& name, Value value);
 // The variable := the integer v, creating it when needed.
 void SetVariableToInteger(const Token& name, int32_t v);
 // Removes the variable and gives back its value; false when there is none.

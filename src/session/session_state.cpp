@@ -42,11 +42,12 @@ void ResetCommandLevels() {
 void ResetValues() {
   DropAllFixRecords();
   CancelAllVariables();
-  GiveQuoly(PreviousResult);
   WordMode = ModularRing = FiniteField = GF256 = GF65536 = false;
   Modulus = -1;
   ModulusIsPrime = false;
-  PreviousResult = NewIntegerValue(0);
+  Quoly* zero = NewIntegerValue(0);
+  GiveQuoly(PreviousResult);
+  PreviousResult = zero;
   NumRelease(RandomDenominator);
   ResetRandomDenominator();
   ResetRandomGenerator();
