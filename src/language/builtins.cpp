@@ -68,8 +68,12 @@ Value AfterName(TextInput& in, int32_t value) {
   return RingIntegerValue(value);
 }
 
-// Indices reserved for built-ins this system does not offer.
-[[noreturn]] Value Refused() { ReportError(302); }
+// The modulus itself, -1 over the rationals: in a modular ring a word beyond the residues, shown
+// as it is.
+Value ModulusValue(TextInput& in) {
+  NextToken(in);
+  return IntegerValue(Modulus);
+}
 
 Value RandomValue(bool mixClock) {
   Value random = IntegerValue(0);
@@ -212,53 +216,53 @@ Value EvalUppercaseName(TextInput& in) {
 }
 
 Value CallBuiltin(int index, TextInput& in) {
-  switch (index) {
-    case 2:
-    case 59:
-      return Refused();
-    case 10:
+  switch (static_cast<Builtin>(index)) {
+    case Builtin::Chart:
+    case Builtin::Plot:
+      ReportError(302);  // built-ins this system does not offer
+    case Builtin::Denom:
       return BuiltinDenominator(in);
-    case 15:
+    case Builtin::Divides:
       return BuiltinDivides(in);
-    case 16:
+    case Builtin::Egcd:
       return BuiltinExtendedGcd(in);
-    case 17:
+    case Builtin::Equal:
       return BuiltinEqual(in, false);
-    case 18:
+    case Builtin::Equalneg:
       return BuiltinEqual(in, true);
-    case 22:
+    case Builtin::False:
       return AfterName(in, 0);
-    case 26:
+    case Builtin::GCD:
       return BuiltinGcd(in);
-    case 31:
+    case Builtin::Isprime:
       return BuiltinIsPrime(in);
-    case 38:
+    case Builtin::Logsize:
       return BuiltinBitSize(in);
-    case 47:
+    case Builtin::Modular:
       return AfterName(in, ModularRing ? 1 : 0);
-    case 48:
-      return AfterName(in, Modulus);
-    case 50:
+    case Builtin::Modulus:
+      return ModulusValue(in);
+    case Builtin::Move:
       return Move(in);
-    case 53:
+    case Builtin::Number:
       return BuiltinIsNumber(in);
-    case 55:
+    case Builtin::Numer:
       return BuiltinNumerator(in);
-    case 56:
+    case Builtin::Numvars:
       return AfterName(in, PolyVarCount);
-    case 61:
+    case Builtin::Prime:
       return BuiltinNthPrime(in);
-    case 64:
+    case Builtin::RRand:
       return ClockRandom(in);
-    case 67:
+    case Builtin::Rational:
       return BuiltinIsRational(in);
-    case 70:
+    case Builtin::Remainder:
       return BuiltinRemainder(in);
-    case 71:
+    case Builtin::Return:
       return Return(in);
-    case 81:
+    case Builtin::Swap:
       return Swap(in);
-    case 88:
+    case Builtin::True:
       return AfterName(in, 1);
     default:
       ReportNotImplemented();

@@ -19,6 +19,19 @@ constexpr int kBuiltinTableSize = 91;    // indices 0..90
 constexpr int kFewestBuiltins = 45;      // the smallest highest index funcs.txt may give
 constexpr int kMaxBuiltinIndex = kBuiltinTableSize - 1;
 
+// The built-ins by index, in the order of funcs.txt (a test checks every name against the file).
+enum class Builtin : int {
+  Array, Bin, Chart, Chpoly, Codeg, Coef, Colreduce, Cols, Content, Deg,
+  Denom, Deriv, Det, Detmin, Diag, Divides, Egcd, Equal, Equalneg, FFLU,
+  FFLUC, Factor, False, Flcoef, Func, Function, GCD, Hamilton, Height, Hermite,
+  Irred, Isprime, Iszero, Killdenom, Lcm, Lcoef, Level, Lmono, Logsize, Lower,
+  Lterm, MPowermod, MSmith, Mcoef, Mdivide, Minors, Minpoly, Modular, Modulus, Monoms,
+  Move, Nlcoef, Normalize, Number, Numcont, Numer, Numvars, Pdivides, Pfroot, Plot,
+  Powermod, Prime, Prod, Pseudet, RRand, Raise, Rand, Rational, Recoef, Redrowech,
+  Remainder, Return, Rname, Rowreduce, Sdivide, Sigma, Smith, Sparse, Sqfree, Sqrt,
+  Sum, Swap, Swapcols, Swaprows, Terms, Tpart, Trace, Trans, True, Var,
+};
+
 struct BuiltinEntry {
   Token name;
   Token internal;  // empty: the dispatcher's case for this index runs

@@ -12,22 +12,42 @@ namespace zandrel {
 namespace {
 
 struct FixedEntry {
-  int index;
+  Builtin index;
   std::string_view name;
   std::string_view internal;
 };
 
-// The names the program itself uses, and the entries evaluated through an internal form.
+// The names the program itself uses, those the dispatcher has a case for, and the entries
+// evaluated through an internal form.
 constexpr FixedEntry kFixedEntries[] = {
-    {0, "Array", ""},      {1, "Bin", "*1"},       {3, "Chpoly", ""},     {4, "Codeg", "*4"},
-    {5, "Coef", "*5"},     {6, "Colreduce", ""},   {7, "Cols", "*7"},     {9, "Deg", "*9"},
-    {10, "Denom", ""},     {12, "Det", "*12"},     {19, "FFLU", ""},      {20, "FFLUC", ""},
-    {24, "Func", ""},      {25, "Function", ""},   {26, "GCD", ""},       {29, "Hermite", ""},
-    {32, "Iszero", ""},    {40, "Lterm", "*34"},   {42, "MSmith", ""},    {45, "Minors", ""},
-    {46, "Minpoly", ""},   {52, "Normalize", ""},  {55, "Numer", ""},     {62, "Prod", "*51"},
-    {63, "Pseudet", ""},   {64, "RRand", ""},      {66, "Rand", "*55"},   {69, "Redrowech", ""},
-    {71, "Return", ""},    {73, "Rowreduce", ""},  {75, "Sigma", "*62"},  {76, "Smith", ""},
-    {77, "Sparse", ""},    {79, "Sqrt", "*66"},    {87, "Trans", "*74"},  {89, "Var", "*75"},
+    {Builtin::Array, "Array", ""},         {Builtin::Bin, "Bin", "*1"},
+    {Builtin::Chart, "Chart", ""},         {Builtin::Chpoly, "Chpoly", ""},
+    {Builtin::Codeg, "Codeg", "*4"},       {Builtin::Coef, "Coef", "*5"},
+    {Builtin::Colreduce, "Colreduce", ""}, {Builtin::Cols, "Cols", "*7"},
+    {Builtin::Deg, "Deg", "*9"},           {Builtin::Denom, "Denom", ""},
+    {Builtin::Det, "Det", "*12"},          {Builtin::Divides, "Divides", ""},
+    {Builtin::Egcd, "Egcd", ""},           {Builtin::Equal, "Equal", ""},
+    {Builtin::Equalneg, "Equalneg", ""},   {Builtin::FFLU, "FFLU", ""},
+    {Builtin::FFLUC, "FFLUC", ""},         {Builtin::False, "False", ""},
+    {Builtin::Func, "Func", ""},           {Builtin::Function, "Function", ""},
+    {Builtin::GCD, "GCD", ""},             {Builtin::Hermite, "Hermite", ""},
+    {Builtin::Isprime, "Isprime", ""},     {Builtin::Iszero, "Iszero", ""},
+    {Builtin::Logsize, "Logsize", ""},     {Builtin::Lterm, "Lterm", "*34"},
+    {Builtin::MSmith, "MSmith", ""},       {Builtin::Minors, "Minors", ""},
+    {Builtin::Minpoly, "Minpoly", ""},     {Builtin::Modular, "Modular", ""},
+    {Builtin::Modulus, "Modulus", ""},     {Builtin::Move, "Move", ""},
+    {Builtin::Normalize, "Normalize", ""}, {Builtin::Number, "Number", ""},
+    {Builtin::Numer, "Numer", ""},         {Builtin::Numvars, "Numvars", ""},
+    {Builtin::Plot, "Plot", ""},           {Builtin::Prime, "Prime", ""},
+    {Builtin::Prod, "Prod", "*51"},        {Builtin::Pseudet, "Pseudet", ""},
+    {Builtin::RRand, "RRand", ""},         {Builtin::Rand, "Rand", "*55"},
+    {Builtin::Rational, "Rational", ""},   {Builtin::Redrowech, "Redrowech", ""},
+    {Builtin::Remainder, "Remainder", ""}, {Builtin::Return, "Return", ""},
+    {Builtin::Rowreduce, "Rowreduce", ""}, {Builtin::Sigma, "Sigma", "*62"},
+    {Builtin::Smith, "Smith", ""},         {Builtin::Sparse, "Sparse", ""},
+    {Builtin::Sqrt, "Sqrt", "*66"},        {Builtin::Swap, "Swap", ""},
+    {Builtin::Trans, "Trans", "*74"},      {Builtin::True, "True", ""},
+    {Builtin::Var, "Var", "*75"},
 };
 
 // The indices for which the dispatcher has no case: only an internal name makes them usable.
@@ -58,8 +78,9 @@ TEST_F(BuiltinTableTest, NamesAreSortedByteByByteAndEachIsFoundAtItsIndex) {
 
 TEST_F(BuiltinTableTest, FixedNamesSitAtTheirIndices) {
   for (const FixedEntry& entry : kFixedEntries) {
-    EXPECT_EQ(BuiltinTable[entry.index].name.View(), entry.name) << "index " << entry.index;
-    EXPECT_EQ(BuiltinTable[entry.index].internal.View(), entry.internal) << entry.name;
+    const int index = static_cast<int>(entry.index);
+    EXPECT_EQ(BuiltinTable[index].name.View(), entry.name) << "index " << index;
+    EXPECT_EQ(BuiltinTable[index].internal.View(), entry.internal) << entry.name;
   }
 }
 
