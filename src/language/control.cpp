@@ -32,9 +32,6 @@ namespace {
 NodePool<FormNode, PoolKind::FormNode> formPool;
 NodePool<CondNode, PoolKind::CondExpr> condPool;
 
-struct FormsRelease {
-  void operator()(FormNode* forms) const { GiveForms(forms); }
-};
 using SharedForms = std::shared_ptr<FormNode>;
 
 // The control statement last typed at the console, for "<F". A statement that is running keeps
@@ -43,6 +40,8 @@ using SharedForms = std::shared_ptr<FormNode>;
 SharedForms lastConsoleStatement;
 
 constexpr int kMaxEmptyLines = 10;
+constexpr int kMaxRangeNesting = 100;
+int rangeNestingDepth = 0;  // Sigma and Prod being evaluated
 constexpr int32_t kDigitLimit = int32_t{1} << 28;
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
@@ -120,8 +119,10 @@ CodeNode* ReadCommentBlock(TextInput& in) {
   return head.next;
 }
 
-FormNode* CompileForm(TextInput& in, std::string_view closer) {
-  FormNode* form = formPool.Take();
+// Control statements nest like expressions, and their depth is bounded the same way.
+OwnedForms CompileForm(TextInput& in, std::string_view closer) {
+  NestingGuard nesting;
+  OwnedForms form(formPool.Take());
   CondNode* cond = form->cond = condPool.Take();
   CodeNode** comments = &form->comments;
   while (Is('{')) {
@@ -139,11 +140,11 @@ FormNode* CompileForm(TextInput& in, std::string_view closer) {
   NextToken(in);
   cond->header = CompileTokens(in, isIf ? "then" : "do", cond->keyword == 'f');
   NextToken(in);
-  cond->body = CompileStatementList(in, isIf ? "e" : "od");
+  cond->body = CompileStatementList(in, isIf ? "e" : "od").release();
   if (CurrentToken.Is("else")) {
     if (cond->isLoop) ReportError(214);
     NextToken(in);
-    cond->elsePart = CompileStatementList(in, "fi");
+    cond->elsePart = CompileStatementList(in, "fi").release();
   }
   NextToken(in);
   return form;
@@ -475,12 +476,13 @@ Value ExecuteForm(TextInput& in, const FormNode& form) {
 }
 
 void GiveForm(FormNode* form) {
-  CondNode* cond = form->cond;
-  GiveCodeChain(cond->header);
-  GiveCodeChain(cond->tokens);
-  GiveForms(cond->body);
-  GiveForms(cond->elsePart);
-  condPool.Give(cond);
+  if (CondNode* cond = form->cond) {
+    GiveCodeChain(cond->header);
+    GiveCodeChain(cond->tokens);
+    GiveForms(cond->body);
+    GiveForms(cond->elsePart);
+    condPool.Give(cond);
+  }
   GiveCodeChain(form->comments);
   formPool.Give(form);
 }
@@ -562,12 +564,17 @@ void Accumulate(TextInput& in, CodeNode* header, CodeNode* body, bool product, Q
 
 }  // namespace
 
-FormNode* CompileStatementList(TextInput& in, std::string_view closer) {
-  FormNode* first = nullptr;
-  FormNode** link = &first;
+OwnedForms CompileStatementList(TextInput& in, std::string_view closer) {
+  OwnedForms first;
+  FormNode** link = nullptr;
   EmptyLineCount = 0;
   for (;;) {
-    FormNode* form = *link = CompileForm(in, closer);
+    FormNode* form = CompileForm(in, closer).release();
+    if (link == nullptr) {
+      first.reset(form);
+    } else {
+      *link = form;
+    }
     link = &form->next;
     if (Is(';') && ConsoleInput) {
       if (++EmptyLineCount == 1) RunStartForm = form;
@@ -621,7 +628,7 @@ class DefinitionScope {
   DefinitionScope& operator=(const DefinitionScope&) = delete;
 };
 
-FormNode* CompileConsoleStatement(TextInput& in) {
+OwnedForms CompileConsoleStatement(TextInput& in) {
   DefinitionScope definition("<F");
   return CompileForm(in, ";");
 }
@@ -630,7 +637,7 @@ FormNode* CompileConsoleStatement(TextInput& in) {
 
 Value RunControlStatement(TextInput& in) {
   if (CodeCursor != nullptr) ReportError(225);
-  lastConsoleStatement = SharedForms(CompileConsoleStatement(in), FormsRelease{});
+  lastConsoleStatement = SharedForms(CompileConsoleStatement(in));
   return RunStored(in, lastConsoleStatement);
 }
 
@@ -655,10 +662,20 @@ void ResetControlState() {
   LastStoredTokens = nullptr;
   BreakRequested = ContinueRequested = ReturnRequested = false;
   IntegerMode = false;
+  rangeNestingDepth = 0;
 }
 
 Value EvalSigmaProd(TextInput& in, bool product) {
+  // A body is stored again by each Sigma or Prod nested in it, so nesting costs time and memory
+  // quadratic in its depth: it is bounded far below the depth of expressions.
   NextToken(in);
+  struct RangeNesting {
+    RangeNesting() {
+      if (rangeNestingDepth == kMaxRangeNesting) ReportError(9);
+      ++rangeNestingDepth;
+    }
+    ~RangeNesting() { --rangeNestingDepth; }
+  } nesting;
   RangeBody parts;
   CompileRangeBody(in, parts);
   const Token following = CurrentToken;

@@ -2,6 +2,8 @@
 // re-reading the tokens with the ordinary statement and expression routines.
 #pragma once
 
+#include <memory>
+
 #include "language/token.h"
 #include "value/quoly.h"
 #include "core/console.h"
@@ -56,9 +58,15 @@ void ListLastConsoleStatement();
 // The sum ("Sigma", product false) or product ("Prod") form: '<' header '>' '(' body ')'.
 Value EvalSigmaProd(TextInput& in, bool product);
 
-// Stores statements up to `closer` ("od", "fi", ".", or 'e' for "else" or "fi").
-FormNode* CompileStatementList(TextInput& in, std::string_view closer);
-Value ExecuteForms(TextInput& in, FormNode* forms);
 void GiveForms(FormNode* forms);
+struct FormsRelease {
+  void operator()(FormNode* forms) const { GiveForms(forms); }
+};
+// A statement list owned while it is being stored, so that an error gives back what was stored.
+using OwnedForms = std::unique_ptr<FormNode, FormsRelease>;
+
+// Stores statements up to `closer` ("od", "fi", ".", or 'e' for "else" or "fi").
+OwnedForms CompileStatementList(TextInput& in, std::string_view closer);
+Value ExecuteForms(TextInput& in, FormNode* forms);
 
 }  // namespace zandrel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/settings.h"
@@ -35,12 +36,27 @@ void WriteLine(std::string_view text) {
 
 // ---- Symbol lists -----------------------------------------------------------------------------------
 
-// A faulty item of a symbol list: the change goes on without it.
-void ReportListItem(const Token& item, int error) {
-  WriteText(" *** Inappropriate symbol: ");
-  WriteLine(item.View());
-  WriteLine(ErrorMessage(error));
-  WriteLine(" Change of ground ring will continue. Some data may not be changed.");
+// A faulty item of a symbol list: reported when the change begins, which goes on without it.
+struct ListFault {
+  std::string symbol;
+  int error;
+};
+
+struct ListReading {
+  SymbolList list;
+  std::vector<ListFault> faults;
+
+  void Fault(int error) { faults.push_back({std::string(CurrentToken.View()), error}); }
+};
+
+void ReportListFaults(std::vector<ListFault>& faults) {
+  for (const ListFault& fault : faults) {
+    WriteText(" *** Inappropriate symbol: ");
+    WriteLine(fault.symbol);
+    WriteLine(ErrorMessage(fault.error));
+    WriteLine(" Change of ground ring will continue. Some data may not be changed.");
+  }
+  faults.clear();
 }
 
 // A variable named twice is converted once.
@@ -54,16 +70,33 @@ void AddListItem(SymbolList& list, const ScalarVariable& variable, bool record) 
   }
 }
 
-// item -> ['*'] name | ['*'] '[' name ']' | '**'
-void ReadSymbolListItem(TextInput& in, SymbolList& list) {
+bool AtListEnd(char closing) { return Is(closing) || Is(';') || Is(kEndOfCode); }
+
+// '[' array ']', with CurrentToken after the '[': a named array, or "%" and a numbered-array entry
+// in brackets. No array exists yet, so the item names nothing: error 28, or 220 for an entry.
+void ReadArrayItem(TextInput& in, ListReading& reading, char closing) {
+  const Token first = CurrentToken;
+  int depth = 1;
+  while (!AtListEnd(closing) || (depth > 1 && Is(closing))) {
+    if (Is('[')) ++depth;
+    if (Is(']') && --depth == 0) break;
+    NextToken(in);
+  }
+  if (!Is(']')) return reading.Fault(24);
+  NextToken(in);
+  reading.faults.push_back({std::string(first.View()), first.IsChar('%') ? 220 : 28});
+}
+
+// item -> ['*'] name | ['*'] '[' array ']' | '**'
+void ReadSymbolListItem(TextInput& in, ListReading& reading, char closing) {
   bool record = false;
   if (Is('*')) {
     NextToken(in);
     if (Is('*')) {
       if (ModularRing) {
-        list.replay = true;
+        reading.list.replay = true;
       } else {
-        ReportListItem(CurrentToken, 236);
+        reading.Fault(236);
       }
       NextToken(in);
       return;
@@ -72,37 +105,36 @@ void ReadSymbolListItem(TextInput& in, SymbolList& list) {
   }
   if (Is('[')) {
     NextToken(in);
-    ReportListItem(CurrentToken, 28);  // no arrays exist yet
-    NextToken(in);
-    if (Is(']')) {
-      NextToken(in);
-    } else {
-      ReportListItem(CurrentToken, 24);
-    }
-    return;
+    return ReadArrayItem(in, reading, closing);
   }
   const ScalarVariable* variable = IsLowercaseName(CurrentToken) ? LookupVariable(CurrentToken) : nullptr;
   if (variable == nullptr) {
-    ReportListItem(CurrentToken, 19);
+    reading.Fault(19);
   } else {
-    AddListItem(list, *variable, record);
+    AddListItem(reading.list, *variable, record);
   }
   NextToken(in);
 }
 
-// The items up to `closing`, CurrentToken being the first one; the closing token is left.
-SymbolList ReadSymbolList(TextInput& in, char closing) {
-  SymbolList list;
-  while (!Is(closing) && !Is(';') && !Is(kEndOfCode)) {
-    ReadSymbolListItem(in, list);
+// The items up to `closing`, CurrentToken being the first one; the closing token is left. "()"
+// is the empty list.
+ListReading ReadSymbolList(TextInput& in, char closing) {
+  ListReading reading;
+  if (Is('(')) {
+    NextToken(in);
+    if (!Is(')')) reading.Fault(1);
+    NextToken(in);
+  }
+  while (!AtListEnd(closing)) {
+    ReadSymbolListItem(in, reading, closing);
     if (Is(',')) {
       NextToken(in);
     } else if (!Is(closing)) {
-      ReportListItem(CurrentToken, 339);
+      reading.Fault(339);
       NextToken(in);
     }
   }
-  return list;
+  return reading;
 }
 
 // ---- The change ---------------------------------------------------------------------------------------
@@ -149,51 +181,62 @@ void RequireRingTables(int32_t m) {
   if (m == 65536) RequireTable(DataTable::Gf65536);
 }
 
-void GoModular(bool verbose, int32_t m, TextInput& in, const SymbolList* list) {
+// The change's first message, then the faults of its symbol list.
+void AnnounceChange(bool verbose, std::string_view message, ListReading* reading) {
   if (verbose) {
-    WriteLine(" Changing to modular arithmetic.");
+    WriteLine(message);
     FlushOutput();
   }
+  if (reading != nullptr) ReportListFaults(reading->faults);
+}
+
+const SymbolList* ListOf(const ListReading* reading) { return reading != nullptr ? &reading->list : nullptr; }
+
+void GoModular(bool verbose, int32_t m, TextInput& in, ListReading* reading) {
+  AnnounceChange(verbose, " Changing to modular arithmetic.", reading);
   if (m == -1) m = AskModulus(in);
   if (m < 2 || m > kLargestModulus) ReportError(84);
   RequireRingTables(m);
-  ConvertToModularRing(m, list);
+  ConvertToModularRing(m, ListOf(reading));
   ResetSessionValues();
   DisplaySize = kModularDisplaySize;
   if (FiniteField) SymmetricModular = false;
   if (verbose) ReportModularArrival();
 }
 
-void GoRational(bool verbose, const SymbolList* list) {
-  if (verbose) {
-    WriteLine(" Changing to rational arithmetic.");
-    FlushOutput();
-  }
-  ConvertToRationalRing(list);
+void GoRational(bool verbose, ListReading* reading) {
+  AnnounceChange(verbose, " Changing to rational arithmetic.", reading);
+  ConvertToRationalRing(ListOf(reading));
   ResetSessionValues();
   SetDisplaySize(kRationalDisplaySize, false);
 }
 
-// Switches to rational arithmetic when ModularRing is on, else to Z/m; m = -1 asks for the
-// modulus. With a symbol list only the listed values are converted.
-void ChangeGroundRing(bool verbose, int32_t m, TextInput& in, const SymbolList* list) {
-  // A nested level returns to a suspended computation whose values are in the ring it began
-  // with: the ring stays as it is.
+// Where the ground ring cannot change: at a nested level, which returns to a suspended
+// computation whose values are in the ring it began with; while it is changing (the prompt for the
+// modulus evaluates an expression, which could ask for a change itself); inside an expression or
+// a Sigma or Prod body, whose operands are in the ring they began in; and in the temporary word
+// mode of a modular algorithm.
+void RequireRingChangeAllowed(bool changing) {
   if (CommandLevel > 1) ReportError(41);
-  // The prompt for the modulus evaluates an expression, which could ask for a change itself.
-  static bool changing = false;
   if (changing) ReportError(42);
-  // The operands an expression holds, and a Sigma or Prod total, are in the ring they began in.
   if (InsideExpression()) ReportError(117);
   if (WordMode && !ModularRing) ReportError(62);
+}
+
+bool changing = false;
+
+// Switches to rational arithmetic when ModularRing is on, else to Z/m; m = -1 asks for the
+// modulus. With a symbol list only the listed values are converted.
+void ChangeGroundRing(bool verbose, int32_t m, TextInput& in, ListReading* reading) {
+  RequireRingChangeAllowed(changing);
   struct ChangeMark {
     ChangeMark() { changing = true; }
     ~ChangeMark() { changing = false; }
   } mark;
   if (ModularRing) {
-    GoRational(verbose, list);
+    GoRational(verbose, reading);
   } else {
-    GoModular(verbose, m, in, list);
+    GoModular(verbose, m, in, reading);
   }
 }
 
@@ -214,32 +257,33 @@ int32_t GroundRingTarget(TextInput& in) {
   return m;
 }
 
+// "(" list ")" after "&p", or ":" list after the target of "&(p = ...)"; none from stored code.
+std::optional<ListReading> ReadListAfter(TextInput& in, char opening) {
+  if (!Is(opening)) return std::nullopt;
+  if (FromStoredCode()) ReportError(264);
+  NextToken(in);
+  return ReadSymbolList(in, ')');
+}
+
 }  // namespace
 
 void ToggleGroundRing(TextInput& in) {
+  RequireRingChangeAllowed(changing);
   NextToken(in);
-  std::optional<SymbolList> list;
-  if (Is('(')) {
-    if (FromStoredCode()) ReportError(264);
-    NextToken(in);
-    list = ReadSymbolList(in, ')');
-    NextToken(in);
-  }
-  ChangeGroundRing(!FromStoredCode(), -1, in, list ? &*list : nullptr);
+  std::optional<ListReading> reading = ReadListAfter(in, '(');
+  if (reading) NextToken(in);
+  ChangeGroundRing(!FromStoredCode(), -1, in, reading ? &*reading : nullptr);
   if (Is(';')) CurrentToken.SetChar('@');
 }
 
 void AssignGroundRing(TextInput& in) {
+  RequireRingChangeAllowed(changing);
   NextToken(in);
   if (!Is('=')) ReportError(4);
   NextToken(in);
   const int32_t target = GroundRingTarget(in);
-  std::optional<SymbolList> list;
-  if (Is(':')) {
-    NextToken(in);
-    list = ReadSymbolList(in, ')');
-  }
-  const SymbolList* selected = list ? &*list : nullptr;
+  std::optional<ListReading> reading = ReadListAfter(in, ':');
+  ListReading* selected = reading ? &*reading : nullptr;
   const bool verbose = !FromStoredCode();
   if (target == kRationalTarget) {
     if (ModularRing) {

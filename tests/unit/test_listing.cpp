@@ -21,11 +21,10 @@ std::string Listing(std::string text, bool console) {
   Lookahead = 0;
   CodeCursor = nullptr;
   NextToken(in);
-  FormNode* forms = CompileStatementList(in, ".");
+  const OwnedForms forms = CompileStatementList(in, ".");
   testing::internal::CaptureStdout();
-  ListForms(0, forms, console);
+  ListForms(0, forms.get(), console);
   FlushOutput();
-  GiveForms(forms);
   ConsoleInput = true;
   return testing::internal::GetCapturedStdout();
 }
