@@ -80,8 +80,10 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) 
   int depth = 1;
   while (depth >= 1) {
     if (!store.inLiteral) {
+      const bool closesComment = store.inComment && Is('}');
       if (Is('{')) store.inComment = true;
       if (Is('}')) store.inComment = false;
+      store.commentToken = store.inComment || closesComment;
     }
     StoreToken(store, in);
     if (store.inLiteral || store.inComment) continue;
@@ -159,6 +161,7 @@ class StoredCodeScope {
  public:
   explicit StoredCodeScope(CodeNode* list)
       : savedCursor_(CodeCursor), savedToken_(CurrentToken), savedLookahead_(Lookahead) {
+    while (list->comment) list = list->next;
     CodeCursor = list;
     CurrentToken = list->token;
   }

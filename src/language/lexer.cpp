@@ -37,15 +37,17 @@ void RecordRecentToken(const Token& token) {
   recentTokens[recentPosition] = token;
 }
 
-// After a comment character: the rest of the line, its line end included, is skipped.
-// The next token of stored code. The end-of-code marker is never read past: a reader that
-// goes on after it keeps getting the marker.
+// The next token of stored code, past the tokens of comments. The end-of-code marker is never
+// read past: a reader that goes on after it keeps getting the marker.
 void ReadStoredToken(CodeNode*& cursor, Token& token) {
-  if (cursor->next != nullptr) cursor = cursor->next;
+  do {
+    if (cursor->next != nullptr) cursor = cursor->next;
+  } while (cursor->comment);
   token = cursor->token;
   InterruptionPoint = cursor->next;
 }
 
+// After a comment character: the rest of the line, its line end included, is skipped.
 void DiscardRestOfLine(TextInput& in) {
   in.DiscardLine();
   EmptyLineCount = 0;
@@ -202,6 +204,7 @@ void StoreToken(CodeStore& store, TextInput& in) {
       CurrentToken.hash = static_cast<int16_t>(NameHash(kUppercaseBuckets, CurrentToken.View()));
     }
     store.tail->token = CurrentToken;
+    store.tail->comment = store.commentToken;
   }
   if (store.inLiteral || store.inComment) {
     CheckInterrupt();

@@ -47,6 +47,7 @@ struct CodeStore {
   CodeNode* tail = nullptr;     // the node last appended
   bool inLiteral = false;       // between two "'"
   bool inComment = false;       // between "{" and "}"
+  bool commentToken = false;    // the token to store belongs to a comment, its braces included
   bool decimalPending = false;  // the next token continues the node last appended
   bool inForHeader = false;     // "to" and "by" become " to" and " by"
 };

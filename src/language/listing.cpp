@@ -93,7 +93,9 @@ bool ListTokens(const CodeNode* tokens, bool inHeader) {
       out.Write(", ");
     } else {
       if (inHeader && (token.Is("and") || token.Is("or"))) out.Blank();
-      out.Write(token.View());
+      // " to" and " by" carry their blank: no second one after a blank already written.
+      const std::string_view text = token.View();
+      out.Write(out.EndsWithBlank() && text.front() == ' ' ? text.substr(1) : text);
     }
     if (node->blankAfter) out.Blank();
     previous = &token;

@@ -21,17 +21,16 @@ CommandExecutor executeCommand = nullptr;
 
 void InstallCommandExecutor(CommandExecutor execute) { executeCommand = execute; }
 
+void EndSilently() {
+  if (CurrentToken.IsChar(';') && !InsideExpression()) CurrentToken.SetChar('@');
+}
+
 namespace {
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
 // Statements run from stored code (function bodies) yield 0 instead of their value.
 bool FromStoredCode() { return CodeCursor != nullptr; }
-
-// A statement that shows nothing of its own ends with "@" in place of ";".
-void EndSilently() {
-  if (Is(';')) CurrentToken.SetChar('@');
-}
 
 bool IsArrayStatementName(const Token& token) {
   return token.Is("Adjoint") || token.Is("Altmult") || token.Is("Altpower") || token.Is("MPowermod") ||

@@ -14,6 +14,10 @@ extern Quoly* PreviousResult;
 using CommandExecutor = Value (*)(TextInput& in);
 void InstallCommandExecutor(CommandExecutor execute);
 
+// A statement that shows nothing of its own ends with "@" in place of ";", so that nothing is
+// displayed; not when it is a factor of an expression, whose statement shows its value.
+void EndSilently();
+
 // Executes the statement whose first token is in CurrentToken and leaves the token that
 // follows it (its terminator) in CurrentToken. Returns the statement's value; nil means 0.
 Value ExecuteStatement(TextInput& in);

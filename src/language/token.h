@@ -42,6 +42,7 @@ struct CodeNode {
   CodeNode* next;      // next token; nil after the end-of-code marker
   bool bound;          // compiled code: the name is a parameter reached through `binding`
   bool blankAfter;     // a blank followed the token in the source
+  bool comment;        // part of a comment: kept for the listing, skipped when the code runs
   uint8_t bindingKind;
 };
 

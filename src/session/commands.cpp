@@ -12,6 +12,7 @@
 #include "language/control.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
+#include "language/statements.h"
 #include "language/symbols.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
@@ -113,7 +114,7 @@ void LoopControlCommand(char letter) {
 // A command that displays nothing itself ends its statement silently.
 void EndSilentCommand(TextInput& in) {
   NextToken(in);
-  if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+  EndSilently();
 }
 
 Value AskedValue(TextInput& in, char letter);
@@ -132,7 +133,7 @@ Value CommandInParentheses(TextInput& in) {
   if (!CurrentToken.IsChar(')')) ReportError(1);
   NextToken(in);
   if (!IsStatementEnd(CurrentToken)) ReportError(349);
-  if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+  if (value == nullptr) EndSilently();
   return value;
 }
 
@@ -213,6 +214,8 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
     case 'M':
       WriteMessage(" Cannot change prompt in this version.");
       break;
+    case 'x':
+      break;  // stops the reading of a loaded file; the console and the start-up file read on
     case 'G':
       ShowMemoryStatistics();
       break;
@@ -224,7 +227,7 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
     case 'f':
     case 'F':
       ListFunctionsCommand(in);
-      if (CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+      EndSilently();
       return;
     case '>':
     case '}':
@@ -297,7 +300,7 @@ Value ToggleArrayInitialIndex(TextInput& in) {
 Value AskedValue(TextInput& in, char letter) {
   NextToken(in);
   Value value = AskParameter(in, letter);
-  if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+  if (value == nullptr) EndSilently();
   return value;
 }
 
@@ -329,7 +332,7 @@ Value ExecuteCommandLetter(TextInput& in) {
       return ChangeStashLevel(in);
     case '(': {
       Value value = AssignSetting(in);
-      if (value == nullptr && CurrentToken.IsChar(';')) CurrentToken.SetChar('@');
+      if (value == nullptr) EndSilently();
       return value;
     }
     case 'v':

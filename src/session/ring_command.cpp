@@ -273,7 +273,7 @@ void ToggleGroundRing(TextInput& in) {
   std::optional<ListReading> reading = ReadListAfter(in, '(');
   if (reading) NextToken(in);
   ChangeGroundRing(!FromStoredCode(), -1, in, reading ? &*reading : nullptr);
-  if (Is(';')) CurrentToken.SetChar('@');
+  EndSilently();
 }
 
 void AssignGroundRing(TextInput& in) {
