@@ -101,13 +101,20 @@ TEST(DecimalKernels, ProductsMatchGmpForBalancedAndUnbalancedOperands) {
     const int32_t nb = trial % 2 ? na - static_cast<int32_t>(random() % (na / 2 + 1)) : 1 + static_cast<int32_t>(random() % 300);
     const std::vector<int32_t> a = groups(na), b = groups(nb);
     std::vector<int32_t> r(na + nb);
-    std::vector<int64_t> scratch((MulGroupsScratch(na, nb) + 1) / 2);
-    MulGroups(r.data(), a.data(), na, b.data(), nb, reinterpret_cast<int32_t*>(scratch.data()));
+    std::vector<int64_t> scratch((MulScratchDigits<DecimalGroups>(na, nb) + 1) / 2);
+    MulMagnitudes<DecimalGroups>(r.data(), a.data(), na, b.data(), nb, reinterpret_cast<int32_t*>(scratch.data()));
     Mpz x(GroupsText(a.data(), na).c_str()), y(GroupsText(b.data(), nb).c_str()), product;
     mpz_mul(product, x, y);
     const int32_t nr = TrimmedLength(r.data(), na + nb);
     ASSERT_EQ(GroupsText(r.data(), nr), product.Decimal()) << na << " x " << nb;
   }
+}
+
+TEST(DecimalKernels, KaratsubaFromElevenGroupsForBalancedOperands) {
+  EXPECT_TRUE(UsesKaratsuba<DecimalGroups>(11, 11));
+  EXPECT_FALSE(UsesKaratsuba<DecimalGroups>(10, 11));
+  EXPECT_TRUE(UsesKaratsuba<DecimalGroups>(11, 21));
+  EXPECT_FALSE(UsesKaratsuba<DecimalGroups>(11, 22));
 }
 
 // ---- The power table -------------------------------------------------------------------------

@@ -81,9 +81,9 @@ class LargePowers {
 
   static void MultiplyInto(Number& c, const Number& a, const Number& b) {
     DigitArena arena;
-    int32_t* scratch = arena.Take(MulGroupsScratch(a.count, b.count));
+    int32_t* scratch = arena.Take(MulScratchDigits<DecimalGroups>(a.count, b.count));
     const DigitBlock block = FreshBlock(int64_t{a.count} + b.count);
-    MulGroups(block.digits, a.digits, a.count, b.digits, b.count, scratch);
+    MulMagnitudes<DecimalGroups>(block.digits, a.digits, a.count, b.digits, b.count, scratch);
     Adopt(c, block, a.count + b.count);
   }
 
@@ -95,7 +95,7 @@ class LargePowers {
 // 2 GroupBound(n) + 12 per level in all; below them the largest product's scratch.
 int64_t ConvertScratch(int32_t n) {
   const int64_t depth = std::bit_width(static_cast<uint64_t>(n));
-  return 2 * int64_t{GroupBound(n)} + 12 * depth + MulGroupsScratch(GroupBound(n), GroupBound(n));
+  return 2 * int64_t{GroupBound(n)} + 12 * depth + MulScratchDigits<DecimalGroups>(GroupBound(n), GroupBound(n));
 }
 
 // groups := the groups of a[0..n) (leading zero digits allowed); groups has room for
@@ -113,10 +113,10 @@ int32_t ConvertParts(int32_t* groups, const int32_t* a, int32_t n, LargePowers& 
     return nl;
   }
   const Number& power = powers.Get(k);
-  MulGroups(groups, high, nh, power.digits, power.count, rest);
+  MulMagnitudes<DecimalGroups>(groups, high, nh, power.digits, power.count, rest);
   const int32_t count = nh + power.count;
   // high * P(k) + low < (high + 1) * P(k), which fits in nh + count(P(k)) groups: no carry out.
-  [[maybe_unused]] const int32_t carry = AddGroups(groups, groups, count, low, nl);
+  [[maybe_unused]] const int32_t carry = AddMagnitudes<DecimalGroups>(groups, groups, count, low, nl);
   assert(carry == 0);
   return TrimmedLength(groups, count);
 }

@@ -1,7 +1,7 @@
 // The table P1..P130 of the powers (2^28)^k in decimal groups, which turns base-2^28 digits into
 // decimal.
 //
-// Each power is the previous one times 2^28, a single pass of MulGroupsWord, so the whole table
+// Each power is the previous one times 2^28, a single pass of MulDigit, so the whole table
 // costs about 70000 word products and is always computed. The start-up file holds the same
 // table: it is read entry by entry and compared with the computed one (only agreeing entries
 // count as data read), so a damaged file cannot change a result. Without the file the table is
@@ -26,7 +26,7 @@ bool powersReady = false;
 // power := the groups previous[0..n) times 2^28.
 void SetNextPower(Number& power, const int32_t* previous, int32_t n) {
   const DigitBlock block = FreshBlock(n + 2);
-  Adopt(power, block, MulGroupsWord(block.digits, previous, n, uint32_t{kDigitBase}));
+  Adopt(power, block, MulDigit<DecimalGroups>(block.digits, previous, n, kDigitBase));
 }
 
 int32_t DecimalLength(const Number& groups) {

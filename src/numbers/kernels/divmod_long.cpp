@@ -25,65 +25,52 @@ namespace zandrel {
 
 namespace {
 
-// A radix for the division loop: limbs of `kBits` bits stored in `Limb`, products in `Wide`.
-template <class LimbType, class UnsignedType, class WideType, int kLimbBits>
-struct Radix {
-  using Limb = LimbType;
-  using Unsigned = UnsignedType;  // holds a limb or a quotient limb; two of them multiply into Wide
-  using Wide = WideType;
-  static constexpr int kBits = kLimbBits;
-  static constexpr Wide kMask = (Wide{1} << kLimbBits) - 1;
-  static constexpr Wide kBase = Wide{1} << kLimbBits;
-};
-using Digits = Radix<int32_t, uint32_t, uint64_t, kDigitBits>;
-using DigitPairs = Radix<int64_t, uint64_t, UInt128, kLimbBits>;
-
 // Estimate of the quotient limb of top[-n .. 0] by a normalised divisor with leading limbs
 // vTop, vNext: never too small, at most one too large.
 template <class R>
-typename R::Wide EstimateQuotientLimb(const typename R::Limb* top, typename R::Wide vTop,
-                                      typename R::Wide vNext) {
+typename R::Wide EstimateQuotientLimb(const Limb<R>* top, typename R::Wide vTop, typename R::Wide vNext) {
   using Wide = typename R::Wide;
+  constexpr Wide kBase = R::kBase;
   const Wide leading = (Wide(top[0]) << R::kBits) | Wide(top[-1]);
   Wide qhat = leading / vTop;
   Wide rhat = leading - qhat * vTop;
-  while (qhat >= R::kBase || qhat * vNext > ((rhat << R::kBits) | Wide(top[-2]))) {
+  while (qhat >= kBase || qhat * vNext > ((rhat << R::kBits) | Wide(top[-2]))) {
     --qhat;
     rhat += vTop;
-    if (rhat >= R::kBase) break;
+    if (rhat >= kBase) break;
   }
   return qhat;
 }
 
 // w[0..n] -= qhat * v[0..n); returns true when the result went negative.
 // The products do not depend on the running borrow, so only a subtraction and a shift sit on
-// the loop-carried path: t lies above -2^(bits+1) - 2, so t >> bits (rounding down) is -3..0.
+// the loop-carried path: t lies above -2B - 2, so its carry floor(t / B) is -3..0.
 template <class R>
-bool SubtractMultiple(typename R::Limb* w, const typename R::Limb* v, int32_t n, typename R::Unsigned qhat) {
-  using Unsigned = typename R::Unsigned;
+bool SubtractMultiple(Limb<R>* w, const Limb<R>* v, int32_t n, typename R::Unsigned qhat) {
+  using Wide = typename R::Wide;
   int64_t borrow = 0;
   for (int32_t i = 0; i < n; ++i) {
     // A single widening multiplication: both factors are below the limb base.
-    const typename R::Wide product = typename R::Wide(qhat) * Unsigned(v[i]);
-    const int64_t t = int64_t(w[i]) - int64_t(product & R::kMask) - borrow;
-    w[i] = static_cast<typename R::Limb>(t & int64_t(R::kMask));
-    borrow = int64_t(product >> R::kBits) - (t >> R::kBits);
+    const Wide product = Wide(qhat) * typename R::Unsigned(v[i]);
+    const int64_t t = int64_t(w[i]) - int64_t(product % R::kBase) - borrow;
+    w[i] = static_cast<Limb<R>>(R::Low(t));
+    borrow = int64_t(product / R::kBase) - R::Carry(t);
   }
   const int64_t top = int64_t(w[n]) - borrow;
-  w[n] = static_cast<typename R::Limb>(top & int64_t(R::kMask));
+  w[n] = static_cast<Limb<R>>(R::Low(top));
   return top < 0;
 }
 
 // w[0..n] += v[0..n), dropping the carry out of w[n] (it cancels the borrow of an overshoot).
 template <class R>
-void AddBack(typename R::Limb* w, const typename R::Limb* v, int32_t n) {
+void AddBack(Limb<R>* w, const Limb<R>* v, int32_t n) {
   int64_t carry = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int64_t sum = int64_t(w[i]) + int64_t(v[i]) + carry;
-    w[i] = static_cast<typename R::Limb>(sum & int64_t(R::kMask));
-    carry = sum >> R::kBits;
+    w[i] = static_cast<Limb<R>>(R::Low(sum));
+    carry = R::Carry(sum);
   }
-  w[n] = static_cast<typename R::Limb>((int64_t(w[n]) + carry) & int64_t(R::kMask));
+  w[n] = static_cast<Limb<R>>(R::Low(int64_t(w[n]) + carry));
 }
 
 // Algorithm D on normalised limbs: w has nw + 1 limbs, the top one small enough that every
@@ -91,7 +78,8 @@ void AddBack(typename R::Limb* w, const typename R::Limb* v, int32_t n) {
 // with its top bit set. q (optional) receives nw - nv + 1 limbs; w keeps the remainder in its
 // low nv limbs.
 template <class R>
-void DivideNormalised(typename R::Limb* q, typename R::Limb* w, int32_t nw, const typename R::Limb* v, int32_t nv) {
+void DivideNormalised(Limb<R>* q, Limb<R>* w, int32_t nw, const Limb<R>* v, int32_t nv) {
+  static_assert(R::kBinary, "normalisation shifts the divisor's top bit into place");
   using Wide = typename R::Wide;
   const Wide vTop = Wide(v[nv - 1]);
   const Wide vNext = Wide(v[nv - 2]);
@@ -102,7 +90,7 @@ void DivideNormalised(typename R::Limb* q, typename R::Limb* w, int32_t nw, cons
       AddBack<R>(w + j, v, nv);
     }
     assert(w[j + nv] == 0);
-    if (q != nullptr) q[j] = static_cast<typename R::Limb>(qhat);
+    if (q != nullptr) q[j] = static_cast<Limb<R>>(qhat);
   }
 }
 
@@ -126,7 +114,7 @@ void DivideByDigits(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const 
   int32_t* un = scratch + nv;
   ShiftLeftBits(vn, v, nv, shift);
   un[nu] = ShiftLeftBits(un, u, nu, shift);
-  DivideNormalised<Digits>(q, un, nu, vn, nv);
+  DivideNormalised<BinaryDigits>(q, un, nu, vn, nv);
   if (r != nullptr) ShiftRightBits(r, un, nv, shift);
 }
 
@@ -152,7 +140,7 @@ void DivideByPairs(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const i
   PackDigitPairs(uLimbs, digits, 2 * uPairs);
   uLimbs[uPairs] = 0;
 
-  DivideNormalised<DigitPairs>(q != nullptr ? qLimbs : nullptr, uLimbs, uPairs, vLimbs, vDigits / 2);
+  DivideNormalised<BinaryPairs>(q != nullptr ? qLimbs : nullptr, uLimbs, uPairs, vLimbs, vDigits / 2);
   if (q != nullptr) UnpackDigitPairs(q, qLimbs, nu - nv + 1);
   if (r != nullptr) {
     UnpackDigitPairs(digits, uLimbs, vDigits);

@@ -1,8 +1,9 @@
 // Raw big-integer kernels: they work on digit vectors given as (pointer, length) pairs, least
-// significant digit first, in base 2^28.
+// significant digit first, in base 2^28 unless a kernel takes a radix (radix.h) as its template
+// argument; such kernels default to base 2^28 and are instantiated for the radixes that use them.
 //
 // Common contract, unless a kernel says otherwise:
-// - "magnitude" operands have digits in [0, 2^28); a length is at least 1; a result length
+// - "magnitude" operands have digits in [0, B); a length is at least 1; a result length
 //   counts no leading zero digits (zero has length 1);
 // - the caller supplies the output space (and scratch, where the kernel asks for it); kernels
 //   never allocate;
@@ -14,15 +15,9 @@
 #include <cassert>
 #include <cstdint>
 
+#include "numbers/kernels/radix.h"
+
 namespace zandrel {
-
-// 128-bit integers (a compiler extension) for products of two 56-bit quantities.
-__extension__ typedef __int128 Int128;
-__extension__ typedef unsigned __int128 UInt128;
-
-constexpr int32_t kDigitBits = 28;
-constexpr int32_t kDigitBase = int32_t{1} << kDigitBits;  // B = 268435456
-constexpr int32_t kDigitMask = kDigitBase - 1;
 
 // Masks 2^k - 1 for k = 0..31: entry 0 is 0 and each entry is twice the previous one plus one.
 constexpr std::array<uint32_t, 32> BuildLowBitMasks() {
@@ -31,11 +26,6 @@ constexpr std::array<uint32_t, 32> BuildLowBitMasks() {
   return masks;
 }
 inline constexpr std::array<uint32_t, 32> LowBitMask = BuildLowBitMasks();
-
-// Pairs of digits as 56-bit limbs, the low digit first: limbs[i] = d[2i] + d[2i+1] * B. Long
-// products and divisions run on limbs, with 128-bit products.
-constexpr int32_t kLimbBits = 2 * kDigitBits;
-constexpr int64_t kLimbMask = (int64_t{1} << kLimbBits) - 1;
 
 // limbs[0..(n+1)/2) := the n digits d[0..n) in pairs.
 inline void PackDigitPairs(int64_t* limbs, const int32_t* d, int32_t n) {
@@ -51,12 +41,14 @@ inline void UnpackDigitPairs(int32_t* d, const int64_t* limbs, int32_t count) {
 }
 
 // True when [a, a + na) and [b, b + nb) share no element or are the same vector.
-inline bool SameOrDisjoint(const int32_t* a, int64_t na, const int32_t* b, int64_t nb) {
+template <class T>
+bool SameOrDisjoint(const T* a, int64_t na, const T* b, int64_t nb) {
   return a == b || a + na <= b || b + nb <= a;
 }
 
 // Length of a without its leading zero digits (at least 1).
-inline int32_t TrimmedLength(const int32_t* a, int32_t n) {
+template <class T>
+int32_t TrimmedLength(const T* a, int32_t n) {
   while (n > 1 && a[n - 1] == 0) --n;
   return n;
 }
@@ -78,16 +70,18 @@ inline int32_t ListDiff(int32_t* r, const int32_t* x, int32_t lx, const int32_t*
   return SignedSum(r, y, ly, x, lx, -1, kDigitBase);
 }
 
-// ---- sum_magnitude.cpp: magnitude sums with carries ----------------------------------------
+// ---- sum_magnitude.cpp: magnitude sums with carries, in any radix ---------------------------
 
 // -1, 0 or +1 as a <, =, > b (a and b trimmed).
 int CompareMagnitudes(const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
 
 // r[0..na) := a + b for na >= nb; r may be a or b. Returns the carry out of the top digit (0 or 1).
-int32_t AddMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
+template <class R = BinaryDigits>
+int32_t AddMagnitudes(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, int32_t nb);
 
 // r[0..na) := a - b for na >= nb; r may be a or b. Returns the borrow (1 when a < b).
-int32_t SubMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
+template <class R = BinaryDigits>
+int32_t SubMagnitudes(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, int32_t nb);
 
 // ---- shift.cpp: bit shifts by 0..27 bits ---------------------------------------------------
 
@@ -107,28 +101,55 @@ int32_t StripTwos(int32_t* a, int32_t n, int64_t& removed);
 
 // ---- mul_digit.cpp ---------------------------------------------------------------------------
 
-// r := a * d for 0 <= d < 2^28; r needs n + 1 digits and may be a. Returns the result length.
-int32_t MulDigit(int32_t* r, const int32_t* a, int32_t n, int32_t d);
+// r := a * d for 0 <= d < 2^31; r needs n + 1 digits when d < B, n + 2 otherwise, and may be a.
+// Returns the result length.
+template <class R = BinaryDigits>
+int32_t MulDigit(Limb<R>* r, const Limb<R>* a, int32_t n, uint32_t d);
 
 // ---- mul_schoolbook.cpp, mul_karatsuba.cpp, mul.cpp -------------------------------------------
 
-// r[0..na+nb) := a * b (the top digit may be zero); r overlaps neither a nor b. `scratch` holds
-// MulScratchDigits(na, nb) digits and starts on an 8-byte boundary.
-void MulMagnitudes(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+// r[0..na+nb) := a * b (the top limb may be zero); r overlaps neither a nor b. `scratch` holds
+// MulScratchDigits<R>(na, nb) limbs and starts on an 8-byte boundary.
+template <class R = BinaryDigits>
+void MulMagnitudes(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, int32_t nb, Limb<R>* scratch);
+
+// The scratch of MulMagnitudes<R>, in limbs of R, for the radixes that callers multiply in;
+// products of pairs of digits take theirs from the base-2^28 product that packs them.
+template <class R = BinaryDigits>
 int64_t MulScratchDigits(int32_t na, int32_t nb);
+template <>
+int64_t MulScratchDigits<BinaryDigits>(int32_t na, int32_t nb);
+template <>
+int64_t MulScratchDigits<DecimalGroups>(int32_t na, int32_t nb);
 
 // True when MulMagnitudes uses Karatsuba's method for these lengths.
+template <class R = BinaryDigits>
 bool UsesKaratsuba(int32_t na, int32_t nb);
 
 // The two methods behind MulMagnitudes, with its contract.
-void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
-void MulKaratsuba(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch);
+template <class R = BinaryDigits>
+void MulSchoolbook(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, int32_t nb, Limb<R>* scratch);
+template <class R = BinaryDigits>
+void MulKaratsuba(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, int32_t nb, Limb<R>* scratch);
+
+// The scratch of MulKaratsuba in base 2^28, in digits.
 int64_t KaratsubaScratchDigits(int32_t na, int32_t nb);
 
-// r[0..na+nb) := a * b for limbs (pairs of digits), column by column with 128-bit sums; r overlaps
-// neither operand, and the shorter operand has fewer than 2^15 limbs so that a column cannot
-// overflow.
-void MulLimbsByColumns(int64_t* r, const int64_t* a, int32_t na, const int64_t* b, int32_t nb);
+// r[0..na+nb) := a * b for base-2^28 digits, computed as a product of limbs (pairs of digits) by
+// `Multiply`, a method with the contract of MulMagnitudes. `scratch` holds 2 * (na + nb + 2)
+// digits followed by the scratch of `Multiply`, and starts on an 8-byte boundary.
+template <void (*Multiply)(int64_t*, const int64_t*, int32_t, const int64_t*, int32_t, int64_t*)>
+void MulAsPairs(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
+  const int32_t la = (na + 1) / 2;
+  const int32_t lb = (nb + 1) / 2;
+  int64_t* pairsOfA = reinterpret_cast<int64_t*>(scratch);
+  int64_t* pairsOfB = pairsOfA + la;
+  int64_t* product = pairsOfB + lb;
+  PackDigitPairs(pairsOfA, a, na);
+  PackDigitPairs(pairsOfB, b, nb);
+  Multiply(product, pairsOfA, la, pairsOfB, lb, product + la + lb);
+  UnpackDigitPairs(r, product, na + nb);
+}
 
 // Digits rounded up to a whole number of 8-byte words, so scratch carved in such pieces keeps
 // its alignment.
