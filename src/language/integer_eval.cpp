@@ -158,8 +158,7 @@ int32_t IntegerGcd(TextInput& in) {
   if (!Is(')')) ReportError(1);
   NextToken(in);
   if (a == 0 || b == 0) return Checked(a + b);
-  return Checked(WordGcd(static_cast<int32_t>(std::min<int64_t>(a, std::numeric_limits<int32_t>::max())),
-                         static_cast<int32_t>(std::min<int64_t>(b, std::numeric_limits<int32_t>::max()))));
+  return Checked(WordGcd(static_cast<uint32_t>(a), static_cast<uint32_t>(b)));
 }
 
 // A factor evaluated by the ordinary evaluator, whose value must be a number.

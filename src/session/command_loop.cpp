@@ -79,6 +79,7 @@ bool ConsoleStatement(TextInput& console, bool nested) {
   StatementStartTick[TimingLevel] = TickCount();
   Value result = RunStatement(console);
   CodeCursor = nullptr;
+  ReleaseSavedConsoleLines(CommandLevel);
   StatementStartTick[TimingLevel] =
       TickCount() - StatementStartTick[TimingLevel] - ExcludedTicks[TimingLevel];
   ExcludedTicks[TimingLevel] = 0;
@@ -171,6 +172,7 @@ namespace {
 void ResumeNestedLevel(int workArraysInUse) {
   ReturnWorkArraysAbove(workArraysInUse);
   CodeCursor = nullptr;
+  ReleaseSavedConsoleLines(CommandLevel);
   Lookahead = 0;
   ResetRecentTokens();
   WriteLineEnd();

@@ -1,5 +1,6 @@
 // The error routine and nested command levels.
 #include <string>
+#include <vector>
 
 #include "core/console.h"
 #include "core/errors.h"
@@ -110,9 +111,18 @@ struct SuspendedState {
   }
 };
 
-// The rest of the console line, up to a ";", kept so that the interrupted statement can go on
-// reading it when the level ends. Nil when fewer than two tokens remain.
-CodeNode* SaveRestOfConsoleLine() {
+// The rest of a console line that an interrupted statement reads after the level, kept until that
+// statement ends: the command level it runs at, and the tokens.
+struct SavedLine {
+  int level;
+  CodeNode* tokens;
+};
+std::vector<SavedLine> savedLines;
+
+// The rest of the console line, up to a ";", kept so that the interrupted statement, which runs at
+// command level `level`, can go on reading it when the level above ends. Nil when fewer than two
+// tokens remain.
+CodeNode* SaveRestOfConsoleLine(int level) {
   TextInput& console = TextInput::Console();
   if (console.AtEndOfLine()) return nullptr;
   CodeNode* head = TakeCodeNode();
@@ -132,6 +142,7 @@ CodeNode* SaveRestOfConsoleLine() {
     GiveCodeChain(head);
     return nullptr;
   }
+  savedLines.push_back({level, head});
   return head;
 }
 
@@ -151,7 +162,7 @@ void RunNestedLevel(bool interrupt) {
   ExcludedTicks[TimingLevel] = 0;
   const bool commandInterrupt = CommandInterrupt;
   CommandInterrupt = false;
-  CodeNode* restOfLine = interrupt && suspended.AtConsole() ? SaveRestOfConsoleLine() : nullptr;
+  CodeNode* restOfLine = interrupt && suspended.AtConsole() ? SaveRestOfConsoleLine(CommandLevel - 1) : nullptr;
   WriteLineEnd();
   Lookahead = 0;
   CodeCursor = nullptr;
@@ -171,8 +182,17 @@ void RunNestedLevel(bool interrupt) {
 
 }  // namespace
 
+void ReleaseSavedConsoleLines(int level) {
+  while (!savedLines.empty() && savedLines.back().level >= level) {
+    GiveCodeChain(savedLines.back().tokens);
+    savedLines.pop_back();
+  }
+}
+
 void ResetToTopLevel() {
   ReleaseAllWorkArrays();
+  CodeCursor = nullptr;
+  ReleaseSavedConsoleLines(1);
   ConsoleInput = true;
   IntegerMode = false;
   CommandLevel = 1;

@@ -7,4 +7,8 @@ namespace zandrel {
 // the work arrays given back.
 void ResetToTopLevel();
 
+// The statements of command levels `level` and above have ended: the rests of console lines that
+// their interruptions saved for them are given back.
+void ReleaseSavedConsoleLines(int level);
+
 }  // namespace zandrel

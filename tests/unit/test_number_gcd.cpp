@@ -114,11 +114,13 @@ TEST(NumberGcd, WordGcdMatchesStdGcd) {
     const int32_t x = common * static_cast<int32_t>(1 + random() % limit);
     const int32_t y = trial % 2 ? common * static_cast<int32_t>(1 + random() % limit)
                                 : static_cast<int32_t>(1 + random() % INT32_MAX);
-    ASSERT_EQ(WordGcd(x, y), std::gcd(x, y)) << x << ", " << y;
+    ASSERT_EQ(WordGcd(x, y), static_cast<uint32_t>(std::gcd(x, y))) << x << ", " << y;
   }
-  EXPECT_EQ(WordGcd(1 << 30, 1 << 20), 1 << 20);
-  EXPECT_EQ(WordGcd(INT32_MAX, INT32_MAX), INT32_MAX);
-  EXPECT_EQ(WordGcd(1, 1), 1);
+  EXPECT_EQ(WordGcd(1 << 30, 1 << 20), 1u << 20);
+  EXPECT_EQ(WordGcd(INT32_MAX, INT32_MAX), static_cast<uint32_t>(INT32_MAX));
+  EXPECT_EQ(WordGcd(1u << 31, 6), 2u);  // the magnitude of the word -2^31
+  EXPECT_EQ(WordGcd(1u << 31, 1u << 31), 1u << 31);
+  EXPECT_EQ(WordGcd(1, 1), 1u);
 }
 
 }  // namespace

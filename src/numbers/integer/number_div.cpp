@@ -85,9 +85,16 @@ void NumDivMod(Number& r, Number& q, const Number& v, const Number& u) {
   Divide(r, q, v, u, uNegative != vNegative ? -1 : +1);
 }
 
+namespace {
+
+uint32_t WordMagnitude(int32_t w) { return w < 0 ? 0u - static_cast<uint32_t>(w) : static_cast<uint32_t>(w); }
+
+}  // namespace
+
 void NumGcd(Number& g, const Number& a, const Number& b) {
   if (WordMode) {
-    g.word = WordGcd(std::abs(a.word), std::abs(b.word));
+    // The magnitudes as unsigned words: that of -2^31 fits; a gcd of 2^31 wraps like any word.
+    g.word = static_cast<int32_t>(WordGcd(WordMagnitude(a.word), WordMagnitude(b.word)));
     return;
   }
   assert(!IsZero(a) && !IsZero(b));

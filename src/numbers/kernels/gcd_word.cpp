@@ -11,19 +11,19 @@
 
 namespace zandrel {
 
-int32_t WordGcd(int32_t x, int32_t y) {
+uint32_t WordGcd(uint32_t x, uint32_t y) {
   assert(x > 0 && y > 0);
-  uint32_t u = static_cast<uint32_t>(x);
-  uint32_t v = static_cast<uint32_t>(y);
+  uint32_t u = x;
+  uint32_t v = y;
   const int commonTwos = std::countr_zero(u | v);
   const uint32_t powerOfTwo = LowBitMask[commonTwos] + 1;
   u >>= std::countr_zero(u);
   v >>= std::countr_zero(v);
   for (;;) {
     uint32_t difference = u > v ? u - v : v - u;
-    if (difference == 0) return static_cast<int32_t>(v * powerOfTwo);
+    if (difference == 0) return v * powerOfTwo;
     difference >>= std::countr_zero(difference);
-    if (difference == 1) return static_cast<int32_t>(powerOfTwo);
+    if (difference == 1) return powerOfTwo;
     (u > v ? u : v) = difference;
   }
 }

@@ -175,8 +175,9 @@ int32_t ModDigit(const int32_t* u, int32_t nu, int32_t d);
 
 // ---- gcd_word.cpp, gcd_binary.cpp --------------------------------------------------------------
 
-// Binary gcd of two positive machine integers.
-int32_t WordGcd(int32_t x, int32_t y);
+// Binary gcd of two positive machine integers (below 2^32, so that the magnitude of any 32-bit
+// word fits).
+uint32_t WordGcd(uint32_t x, uint32_t y);
 
 // g := gcd(a, b) for non-zero trimmed magnitudes; g needs min(na, nb) + 1 digits and overlaps
 // nothing. `scratch` holds GcdScratchDigits(na, nb) digits. Returns the length of g.
