@@ -57,6 +57,8 @@ wait_at_most() {
 interrupts=0
 hung=0
 run_session() {
+  : >"$scratch/stdout"
+  : >"$scratch/stderr"
   (cd "$scratch" && exec "$program" <"$session" >"$scratch/stdout" 2>"$scratch/stderr") &
   local pid=$! waited=$interrupt_after
   wait_at_most "$pid" "$interrupt_after" && return

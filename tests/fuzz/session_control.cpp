@@ -180,8 +180,9 @@ std::string SessionGenerator::SigmaHeader() {
 
 std::string SessionGenerator::SigmaBody(const std::string& index, int depth) {
   switch (random_.Weighted({40, 15, 10, 10, 10, 5, 10})) {
-    case 0: return random_.Pick({index, index + "^2", "1/" + index, index + "*i", "_" + index, index + "!",
-                                 index + " - 3", "2^" + index});
+    // Nothing that grows exponentially with the index: ranges reach 2^28.
+    case 0: return random_.Pick({index, index + "^2", "1/" + index, index + "*i", "_" + index, index + "^3",
+                                 index + " - 3", "(-1)^" + index});
     case 1: return "Bin(" + index + ", 2)";
     case 2: return depth > 0 ? SigmaForm(depth - 1) : index;
     case 3: return ErrorExpression();

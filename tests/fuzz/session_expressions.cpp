@@ -139,11 +139,12 @@ std::string SessionGenerator::Factor(int depth) {
   }
 }
 
-// Exponents stay small unless the base cannot grow or the ring is modular, so that a session
-// does not spend its time on legitimately huge powers.
+// Exponents stay small unless the base cannot grow, so that a session does not spend its time
+// on legitimately huge powers. (Huge exponents of stored values come from the uses of stored
+// values, where the ring is more often modular.)
 std::string SessionGenerator::Power(const std::string& base) {
   const bool harmlessBase = base == "0" || base == "1" || base == "-1" || base == "(-1)";
-  return base + "^" + Exponent(harmlessBase || model_.Modular());
+  return base + "^" + Exponent(harmlessBase);
 }
 
 std::string SessionGenerator::Exponent(bool large) {

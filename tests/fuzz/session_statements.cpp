@@ -126,7 +126,7 @@ std::string SessionGenerator::SymbolList() {
   const int count = random_.Between(0, 4);
   for (int i = 0; i < count; ++i) {
     items.push_back(SymbolItem());
-    if (random_.Percent(12)) items.push_back(items.back());  // a name given twice
+    if (random_.Percent(5)) items.push_back(items.back());  // a name given twice
   }
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : ", ") + items[i];
