@@ -45,11 +45,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 deadline=$((EPOCHSECONDS + seconds))
 
-# The reducer's test of a candidate: the same classification, with a shorter wait for hangs
-# (a real hang does not end however long one waits).
+# The reducer's test of a candidate: the same classification. For a hang, the wait is shorter
+# (a real hang does not end however long one waits) and only the kind of the key counts: where
+# a hang is caught differs from one run to the next.
 reduction_oracle() {
   if [[ $1 == hang:* ]]; then
-    echo "env FUZZ_TIMEOUT=10 FUZZ_INTERRUPT_AFTER=2 $classify $program"
+    echo "env FUZZ_TIMEOUT=10 FUZZ_INTERRUPT_AFTER=2 sh -c '\"\$0\" \"\$1\" \"\$2\" | cut -d\"|\" -f1' $classify $program"
   else
     echo "$classify $program"
   fi

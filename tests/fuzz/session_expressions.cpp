@@ -25,9 +25,11 @@ const std::vector<std::string> kRationals = {"1/3", "-2/7", "2^100/3", "1/2^40",
 const std::vector<std::string> kDecimals = {"3.25", ".5", "0.000001", "123456789.987654321", "2.5",
                                             "-0.75", "1.", "0.1", "99999999.99999999"};
 
-// "_" words: reduction switched off for the factor that follows.
-const std::vector<std::string> kWords = {"_300", "_-1", "_70000", "_(2^40)", "_256", "_65536",
-                                         "_255", "_(-5)", "_65535", "_(3*100)", "_0", "_92000100"};
+// "_" words: reduction switched off for the factor that follows. Most lie inside GF(2^8) or
+// GF(2^16); the others lie outside the field, or outside any ring.
+const std::vector<std::string> kWordsInside = {"_255", "_0", "_1", "_65535", "_263", "_128", "_(3*85)", "_2"};
+const std::vector<std::string> kWordsOutside = {"_300", "_-1", "_70000", "_(2^40)", "_256", "_65536",
+                                                "_(-5)", "_(3*100)", "_92000100", "_2^31"};
 
 }  // namespace
 
@@ -55,8 +57,11 @@ std::string SessionGenerator::RationalLiteral() { return random_.Pick(kRationals
 std::string SessionGenerator::DecimalLiteral() { return random_.Pick(kDecimals); }
 
 std::string SessionGenerator::WordLiteral() {
-  if (random_.Percent(30)) return "_" + Variable();
-  return random_.Pick(kWords);
+  switch (random_.Weighted({25, 45, 30})) {
+    case 0: return "_" + Variable();
+    case 1: return random_.Pick(kWordsInside);
+    default: return random_.Pick(kWordsOutside);
+  }
 }
 
 std::string SessionGenerator::NumberLiteral() {

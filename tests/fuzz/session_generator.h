@@ -57,12 +57,11 @@ class SessionGenerator {
   // Lines and the answers that questions asked by a line wait for.
   void Emit(const std::string& text);
   void EmitModulusAnswers();
-  void EmitAnswer();
   void Answer(const std::string& line) { pendingAnswers_.push_back(line); }
 
   // --- ring changes (session_statements.cpp) ---
   std::string RingChangeCommand();
-  std::string ModulusText(bool mostlyValid);
+  std::string ModulusText();
   std::string SymbolList();
   std::string SymbolItem();
   void BelieveModulus(const std::string& modulus);

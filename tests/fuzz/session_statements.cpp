@@ -1,4 +1,5 @@
 // Statements of generated sessions, chosen by weight, and the lines that answer their questions.
+#include <algorithm>
 #include <string>
 
 #include "session_generator.h"
@@ -95,13 +96,14 @@ void SessionGenerator::EmitModulusAnswers() {
       Answer(random_.Pick({"&_p", "for i = 1 to 3 do i od", "&p", "", "x", "?y", "&(p = 7)", "&@"}));
       return;
   }
-  const std::string modulus = ModulusText(true);
+  const std::string modulus = ModulusText();
   Answer(modulus);
   BelieveModulus(modulus);
 }
 
-std::string SessionGenerator::ModulusText(bool mostlyValid) {
-  if (random_.Percent(mostlyValid ? 85 : 50)) return random_.Pick(kValidModuli);
+// Mostly a modulus the change accepts; sometimes one at or beyond the edges.
+std::string SessionGenerator::ModulusText() {
+  if (random_.Percent(85)) return random_.Pick(kValidModuli);
   return random_.Pick(kInvalidModuli);
 }
 
@@ -121,11 +123,14 @@ std::string SessionGenerator::SymbolItem() {
   }
 }
 
+// Items separated by commas; an item is repeated only on purpose, now and then, because a
+// name given twice is a defect that is already known and would otherwise end most sessions.
 std::string SessionGenerator::SymbolList() {
   std::vector<std::string> items;
   const int count = random_.Between(0, 4);
   for (int i = 0; i < count; ++i) {
-    items.push_back(SymbolItem());
+    const std::string item = SymbolItem();
+    if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
     if (random_.Percent(5)) items.push_back(items.back());  // a name given twice
   }
   std::string text;
@@ -137,12 +142,12 @@ std::string SessionGenerator::SymbolList() {
 std::string SessionGenerator::RingChangeCommand() {
   switch (random_.Weighted({30, 20, 12, 10, 18, 6, 4})) {
     case 0: {
-      const std::string modulus = ModulusText(true);
+      const std::string modulus = ModulusText();
       BelieveModulus(modulus);
       return "&(p = " + modulus + ")";
     }
     case 1: {
-      const std::string modulus = ModulusText(true);
+      const std::string modulus = ModulusText();
       BelieveModulus(modulus);
       return "&(p = " + modulus + " : " + SymbolList() + ")";
     }
@@ -271,7 +276,8 @@ void SessionGenerator::EmitLevelCommand() {
 // A computation is suspended by an error at a nested level with push-after-errors on; the
 // state below it is changed at the new level, and the computation is then resumed.
 void SessionGenerator::EmitSuspendedComputation() {
-  if (!model_.pushAfterErrors) Emit("&e");
+  // "&(e = 1)" rather than the toggle "&e", in case the belief is wrong.
+  if (!model_.pushAfterErrors) Emit("&(e = 1)");
   if (model_.level == 1) Emit("&_P");
   model_.pushAfterErrors = true;
   const std::string v = KnownVariable();
@@ -370,12 +376,12 @@ void SessionGenerator::EmitControlStatement() {
   std::string statement = ControlStatement(2);
   if (random_.Percent(35)) statement = random_.Pick({"s := 0: k := 0: ", "k := 0; ", "t := 1: "}) + statement;
   if (random_.Percent(20)) statement += random_.Pick({":", ";", " ; <F"});
-  // The control statement typed at the console is kept, and "<F" runs it again.
   if (random_.Percent(25)) {
     Emit(MultiLine(statement));
     return;
   }
   Emit(statement);
+  // The control statement typed at the console is kept, and "<F" runs it again.
   if (random_.Percent(15)) Emit(random_.Pick({"<F", "<F + 1", "2 * <F"}));
 }
 
