@@ -4,19 +4,22 @@
 # Runs one console session (SESSION on standard input) of a sanitizer build of the program in
 # a scratch working directory and decides whether it shows a defect. A defect prints one line,
 # its key, on standard output, and the script exits with 1; a clean session prints nothing and
-# exits with 0, or with 3 when it only ended after interrupts. The key names the kind of defect
-# and the innermost three functions of the program on the first stack of the report, so that
-# sessions showing the same defect have the same key. REPORT, when given, receives the key and
-# the first lines of the report.
+# exits with 0. A session that only ended after interrupts exits with 3 and prints a key that
+# starts with "slow": not a defect by itself, but a statement that never ends unless the user
+# interrupts it looks the same. The key names the kind of defect and the innermost three
+# functions of the program on the first stack of the report, so that sessions showing the same
+# defect have the same key. REPORT, when given, receives the key and the first lines of the
+# report.
 #
 # Defects: a sanitizer report (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer), a
 # failed assertion or another signal, an exit status other than 0, an internal-error line
 # ("*** Zandrel error."), and a hang. A session still running after FUZZ_INTERRUPT_AFTER
 # seconds is interrupted (SIGINT, the user's Ctrl-C, which opens a nested level that reads the
 # rest of the session) every five seconds; one still running after FUZZ_TIMEOUT seconds hangs.
-# Where it hangs is taken from gdb when that is installed, else from the report that SIGABRT
-# makes AddressSanitizer print (which shows the thread that received the signal, not always
-# the interpreter's).
+# Where it is slow or hangs is taken from gdb when that is installed (before the first
+# interrupt, and at the end); a hang is otherwise located by the report that SIGABRT makes
+# AddressSanitizer print, which shows the thread that received the signal, not always the
+# interpreter's.
 set -u
 
 program=$1
@@ -53,6 +56,12 @@ wait_at_most() {
   return 1
 }
 
+# The stacks of every thread of process $1, in file $2, when gdb is installed.
+capture_stacks() {
+  command -v gdb >/dev/null || return
+  timeout 60 gdb -p "$1" -batch -ex 'thread apply all bt' >"$2" 2>&1
+}
+
 # Runs the session; sets exit_status, interrupts (how many were sent) and hung.
 interrupts=0
 hung=0
@@ -62,6 +71,7 @@ run_session() {
   (cd "$scratch" && exec "$program" <"$session" >"$scratch/stdout" 2>"$scratch/stderr") &
   local pid=$! waited=$interrupt_after
   wait_at_most "$pid" "$interrupt_after" && return
+  capture_stacks "$pid" "$scratch/slow-stacks"
   while [ "$waited" -lt "$timeout_seconds" ]; do
     kill -INT "$pid" 2>/dev/null
     interrupts=$((interrupts + 1))
@@ -69,9 +79,7 @@ run_session() {
     waited=$((waited + interrupt_every))
   done
   hung=1
-  if command -v gdb >/dev/null; then
-    timeout 60 gdb -p "$pid" -batch -ex 'thread apply all bt' >"$scratch/stacks" 2>&1
-  fi
+  capture_stacks "$pid" "$scratch/stacks"
   kill -ABRT "$pid" 2>/dev/null
   wait_at_most "$pid" 10 && return
   kill -KILL "$pid" 2>/dev/null
@@ -87,11 +95,11 @@ top_frames() {
     sed -E 's/^ *#[0-9]+ 0x[0-9a-f]+ in //; s/ \/[^ ]*$//' | join_frames
 }
 
-# The same from gdb's stacks of all threads, counting only the interpreter's functions (the
-# language and the session): the arithmetic below them differs from one moment of a hang to
-# the next, the statement that does not end does not.
-hang_frames() {
-  grep -E '^#[0-9]+ .* at /[^ ]*/src/(language|session)/' "$scratch/stacks" |
+# The same from gdb's stacks of all threads in file $1, counting only the interpreter's
+# functions (the language and the session): the arithmetic below them differs from one moment
+# of a hang to the next, the statement that does not end does not.
+interpreter_frames() {
+  grep -E '^#[0-9]+ .* at /[^ ]*/src/(language|session)/' "$1" 2>/dev/null |
     sed -E 's/^#[0-9]+ +(0x[0-9a-f]+ in )?//; s/ \(.*$//' | join_frames
 }
 
@@ -110,7 +118,7 @@ first_line_masked() {
 defect_key() {
   local stderr=$scratch/stderr frames
   frames=$(top_frames)
-  [ -s "$scratch/stacks" ] && frames=$(hang_frames)
+  [ -s "$scratch/stacks" ] && frames=$(interpreter_frames "$scratch/stacks")
   if [ "$hung" = 1 ]; then
     echo "hang: no end, interrupts ignored | $frames"
   elif grep -q 'Assertion .* failed' "$stderr"; then
@@ -122,7 +130,7 @@ defect_key() {
     echo "leak | $frames"
   elif grep -q 'runtime error:' "$stderr"; then
     local where what
-    where=$(grep -m1 'runtime error:' "$stderr" | grep -oE '[^/ ]+\.(cpp|h):' | head -1 | tr -d :)
+    where=$(grep -m1 'runtime error:' "$stderr" | sed -E 's/^([^ ]*\/)?([^/: ]+):[0-9]+:[0-9]+: runtime error.*/\2/')
     what=$(first_line_masked 'runtime error:' | sed -E 's/.*runtime error: //')
     echo "ubsan: $what in $where | $frames"
   elif grep -qF '*** Zandrel error.' "$scratch/stdout" "$stderr"; then
@@ -141,10 +149,11 @@ write_report() {
     echo "exit status: $exit_status; interrupts sent: $interrupts"
     echo "--- standard error (first 60 lines)"
     head -60 "$scratch/stderr"
-    if [ -s "$scratch/stacks" ]; then
-      echo "--- where it hung (gdb, first 40 frames)"
-      grep -E '^(#|Thread)' "$scratch/stacks" | head -40
-    fi
+    for stacks in "$scratch/slow-stacks" "$scratch/stacks"; do
+      [ -s "$stacks" ] || continue
+      echo "--- where it was $([ "$stacks" = "$scratch/stacks" ] && echo hanging || echo slow) (gdb, first 40 frames)"
+      grep -E '^(#|Thread)' "$stacks" | head -40
+    done
     echo "--- standard output (last 30 lines)"
     tail -30 "$scratch/stdout"
   } >"$report"
@@ -157,5 +166,10 @@ if [ -n "$key" ]; then
   write_report "$key"
   exit 1
 fi
-[ "$interrupts" -gt 0 ] && exit 3
+if [ "$interrupts" -gt 0 ]; then
+  key="slow: ended only after an interrupt | $(interpreter_frames "$scratch/slow-stacks")"
+  echo "$key"
+  write_report "$key"
+  exit 3
+fi
 exit 0

@@ -7,7 +7,10 @@
 # its key) gets a directory under the findings directory with its key, the seeds that showed
 # it, the first failing session, its report, and the session reduced to a minimal reproducer
 # (BUILD_DIR/reduce_session). A defect already in the findings directory is not reduced again.
-# Exits with 1 when any session of this run showed a defect.
+# Sessions that only ended after an interrupt are filed the same way under slow/, unreduced and
+# not counted as defects: most are slow statements, but a statement that never ends unless it
+# is interrupted looks the same, and its key shows where it spins. Exits with 1 when any
+# session of this run showed a defect.
 #
 # Knobs (environment):
 #   FUZZ_SECONDS         how long to start new sessions (default 120)
@@ -56,25 +59,47 @@ reduction_oracle() {
   fi
 }
 
-# Files the defect shown by session $2 (seed $3, report $4) under its key $1. The first
-# session with a new key is kept and reduced; later ones only add their seed.
-record_finding() {
-  local key=$1 session=$2 seed=$3 report=$4 directory
-  directory=$findings/$(printf '%s' "$key" | cksum | cut -d' ' -f1)
-  echo "$key	$directory" >>"$work/hits"
+# The directory under $1 for key $2.
+key_directory() {
+  echo "$1/$(printf '%s' "$2" | cksum | cut -d' ' -f1)"
+}
+
+# Files session $3 (seed $4, report $5) in directory $2 for key $1, and notes the key among the
+# hits $6 of this run. Returns 1 when the key had its directory already; the seed is then only
+# added to it.
+file_session() {
+  local key=$1 directory=$2 session=$3 seed=$4 report=$5
+  echo "$key	$directory" >>"$6"
+  mkdir -p "$(dirname "$directory")"
   if ! mkdir "$directory" 2>/dev/null; then
     echo "$seed" >>"$directory/seeds"
-    return
+    return 1
   fi
   echo "$key" >"$directory/key"
   echo "$seed" >"$directory/seeds"
   cp "$session" "$directory/session.in"
   cp "$report" "$directory/report.txt"
+}
+
+# Files the defect with key $1 shown by session $2 (seed $3, report $4). The first session with
+# a new key is reduced.
+record_finding() {
+  local key=$1 session=$2 seed=$3 directory
+  directory=$(key_directory "$findings" "$key")
+  file_session "$key" "$directory" "$session" "$seed" "$4" "$work/hits" || return
   echo "new defect (seed $seed): $key"
   echo "  in $directory"
   [ "$reduce_seconds" -gt 0 ] || return
   "$reducer" "$(reduction_oracle "$key")" "$session" "$directory/reduced.in" "$reduce_seconds" 2>/dev/null
   "$classify" "$program" "$directory/reduced.in" "$directory/reduced-report.txt" >/dev/null
+}
+
+# Files session $2 (seed $3, report $4), which only ended after an interrupt, under key $1.
+record_slow() {
+  local directory
+  directory=$(key_directory "$findings/slow" "$1")
+  file_session "$1" "$directory" "$2" "$3" "$4" "$work/slow-hits" || return
+  echo "new slow statement (seed $3): $1"
 }
 
 # Worker $1 of $jobs runs the seeds first_seed + $1, + jobs, + 2 jobs, ... until the pass or
@@ -92,7 +117,7 @@ worker() {
     key=$("$classify" "$program" "$session" "$report")
     status=$?
     sessions=$((sessions + 1))
-    [ "$status" = 3 ] && slow=$((slow + 1))
+    [ "$status" = 3 ] && slow=$((slow + 1)) && record_slow "$key" "$session" "$seed" "$report"
     [ "$status" = 1 ] && record_finding "$key" "$session" "$seed" "$report"
     seed=$((seed + jobs))
   done
@@ -107,6 +132,10 @@ wait
 
 total=$(cat "$work"/counts.* | awk '{ sessions += $1; slow += $2 } END { print sessions " sessions, " slow " ended only after an interrupt" }')
 echo "fuzz_sessions: $total"
+if [ -s "$work/slow-hits" ]; then
+  echo "fuzz_sessions: sessions that ended only after an interrupt (not counted as defects), by where they were:"
+  sort "$work/slow-hits" | uniq -c | sort -rn
+fi
 if [ ! -s "$work/hits" ]; then
   echo "fuzz_sessions: no defects"
   exit 0
