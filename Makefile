@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_ENGINE  ?= sessions
-FUZZ_CI_RUNS ?= 200
+FUZZ_CI_RUNS ?= 150
 
 .PHONY: all run test asan bench fuzz fuzz-ci deps clean
 

@@ -131,7 +131,9 @@ std::string SessionGenerator::Factor(int depth) {
     case 8: return "<";
     case 9: return BuiltinCall(depth - 1);
     case 10: return SigmaForm(depth - 1);
-    case 11: return random_.Pick({"&T", "&h", "&a", "&C+", "&_r"});
+    // Commands as factors; "&_P" opens a level in mid-expression, and the rest of its line
+    // is replayed when that level ends.
+    case 11: return random_.Pick({"&T", "&h", "&a", "&C+", "&_r", "&_P", "&e"});
     case 12: return QuestionFactor();
     case 13: return Power(Factor(depth - 1));
     case 14: return Factor(depth - 1) + "!";

@@ -249,7 +249,8 @@ void SessionGenerator::EmitLevelCommand() {
       return;
     case 1:
       model_.level = model_.level >= 9 ? 1 : model_.level + 1;
-      Emit("&_P");
+      // The rest of the line after "&_P" is replayed when the new level ends.
+      Emit(random_.Percent(80) ? "&_P" : "&_P " + Expression(1));
       return;
     case 2:
       if (model_.level > 1) --model_.level;
