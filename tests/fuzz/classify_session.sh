@@ -11,9 +11,9 @@
 # defect have the same key. REPORT, when given, receives the key and the first lines of the
 # report.
 #
-# Defects: a sanitizer report (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer), a
-# failed assertion or another signal, an exit status other than 0, an internal-error line
-# ("*** Zandrel error."), and a hang. A session still running after FUZZ_INTERRUPT_AFTER
+# Defects: a sanitizer report (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer,
+# and more than 3 GB of memory in use), a failed assertion or another signal, an exit status
+# other than 0, an internal-error line ("*** Zandrel error."), and a hang. A session still running after FUZZ_INTERRUPT_AFTER
 # seconds is interrupted (SIGINT, the user's Ctrl-C, which opens a nested level that reads the
 # rest of the session) every five seconds; one still running after FUZZ_TIMEOUT seconds hangs.
 # Where it is slow or hangs is taken from gdb when that is installed (before the first
@@ -35,7 +35,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 export ZANDREL_DATA=${ZANDREL_DATA:-$(dirname "$program")/data}
-export ASAN_OPTIONS=${FUZZ_ASAN_OPTIONS:-handle_abort=1:detect_leaks=1:hard_rss_limit_mb=3072:allocator_may_return_null=0}
+export ASAN_OPTIONS=handle_abort=1:detect_leaks=1:hard_rss_limit_mb=3072
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Waits up to $2 seconds for process $1. Returns 0 once it has ended, with its status in

@@ -90,8 +90,11 @@ record_finding() {
   echo "new defect (seed $seed): $key"
   echo "  in $directory"
   [ "$reduce_seconds" -gt 0 ] || return
-  "$reducer" "$(reduction_oracle "$key")" "$session" "$directory/reduced.in" "$reduce_seconds" 2>/dev/null
-  "$classify" "$program" "$directory/reduced.in" "$directory/reduced-report.txt" >/dev/null
+  if "$reducer" "$(reduction_oracle "$key")" "$session" "$directory/reduced.in" "$reduce_seconds" 2>/dev/null; then
+    "$classify" "$program" "$directory/reduced.in" "$directory/reduced-report.txt" >/dev/null
+  else
+    echo "  (it did not show again when the session was rerun: not reduced)"
+  fi
 }
 
 # Files session $2 (seed $3, report $4), which only ended after an interrupt, under key $1.
@@ -124,7 +127,8 @@ worker() {
   echo "$sessions $slow" >"$work/counts.$index"
 }
 
-echo "fuzz_sessions: first seed $first_seed, ${runs:-$seconds s} ${runs:+seeds}, $jobs jobs, findings in $findings"
+if [ -n "$runs" ]; then extent="$runs seeds"; else extent="$seconds s"; fi
+echo "fuzz_sessions: first seed $first_seed, $extent, $jobs jobs, findings in $findings"
 for ((index = 0; index < jobs; index++)); do
   worker "$index" &
 done
