@@ -8,10 +8,8 @@
 #include <string>
 
 #include "core/console.h"
-#include "language/lexer.h"
-#include "language/symbols.h"
-#include "core/errors.h"
-#include "core/settings.h"
+#include "core/interrupt.h"
+#include "session/session_state.h"
 #include "session/startup.h"
 
 namespace {
@@ -19,7 +17,7 @@ namespace {
 // A long computation is interrupted after a tenth of a second of processor time, as a user
 // would with Ctrl-C: the interrupt opens a nested level, which goes on reading the input.
 void InterruptSoon() {
-  std::signal(SIGVTALRM, [](int) { zandrel::InterruptRequested = 1; });
+  std::signal(SIGVTALRM, [](int) { zandrel::InterruptRequested.store(true); });
   itimerval timer = {};
   timer.it_value.tv_usec = 100000;
   setitimer(ITIMER_VIRTUAL, &timer, nullptr);
@@ -38,13 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.assign(reinterpret_cast<const char*>(data), size);
   text += '\n';  // the memory stream needs at least one byte
   zandrel::TextInput::SetConsoleSource(fmemopen(text.data(), text.size(), "rb"));
-  // Every input starts without the variables of the inputs before it, whose values could have
-  // grown without bound over many runs.
-  for (zandrel::ScalarVariable* variable : zandrel::AllVariables()) zandrel::CancelVariable(variable->name);
-  // A session that ended inside a nested level leaves its reading state behind.
-  zandrel::CommandInterrupt = true;
-  zandrel::ConsoleInput = true;
-  zandrel::InterruptRequested = 0;
+  // Every input starts a session afresh: the values of the inputs before it could have grown
+  // without bound over many runs, and a session may end inside a nested level.
+  zandrel::ResetSession();
   InterruptSoon();
   zandrel::RunCommandLoops();
   return 0;
