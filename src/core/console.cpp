@@ -26,6 +26,11 @@ void WriteText(std::string_view text) {
   OutputColumn += static_cast<int>(text.size());
 }
 
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
 void WriteChar(char c) {
   std::fputc(c, stdout);
   ++OutputColumn;

@@ -18,6 +18,7 @@ void WritePrompt();
 void WritePrompts(int count);
 
 void WriteText(std::string_view text);
+void WriteLine(std::string_view text);  // the text and a line end
 void WriteChar(char c);
 void WriteLineEnd();
 void FlushOutput();

@@ -32,15 +32,6 @@ bool ReadErrorMessages() {
   return true;
 }
 
-namespace {
-
-void WriteLine(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
-
-}  // namespace
-
 void ReportWarning(std::string_view symbol, int code) {
   WriteLineEnd();
   WriteLine(" *** Warning.");

@@ -12,6 +12,8 @@ namespace zandrel {
 
 extern Token CurrentToken;
 extern CodeNode* CodeCursor;        // nil: tokens come from the input; else the node last read
+// Statements run from stored code (a loop or function body): quiet messages are not printed.
+inline bool FromStoredCode() { return CodeCursor != nullptr; }
 extern char Lookahead;              // a character that starts the next token; 0 when none
 extern bool ConsoleInput;           // an end of line yields ";" (console) or a blank (file)
 extern char CommentChar;            // discards the rest of the line

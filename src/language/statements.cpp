@@ -29,8 +29,6 @@ namespace {
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
-// Statements run from stored code (function bodies) yield 0 instead of their value.
-bool FromStoredCode() { return CodeCursor != nullptr; }
 
 bool IsArrayStatementName(const Token& token) {
   return token.Is("Adjoint") || token.Is("Altmult") || token.Is("Altpower") || token.Is("MPowermod") ||

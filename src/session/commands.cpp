@@ -38,13 +38,7 @@ bool IsCommandLetter(char c) {
   return kCommandLetters.find(c) != std::string_view::npos || c == kShowScratchArrayCode;
 }
 
-// Quiet messages are not printed when the command runs from stored code.
-bool FromStoredCode() { return CodeCursor != nullptr; }
 
-void WriteMessage(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
 
 // A switch that a command letter toggles, with the messages for its new state.
 struct Toggle {
@@ -96,7 +90,7 @@ const Toggle* FindToggle(std::string_view command) {
 void ApplyToggle(const Toggle& toggle) {
   *toggle.setting = !*toggle.setting;
   if (toggle.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
-  if (!toggle.quiet || !FromStoredCode()) WriteMessage(*toggle.setting ? toggle.whenOn : toggle.whenOff);
+  if (!toggle.quiet || !FromStoredCode()) WriteLine(*toggle.setting ? toggle.whenOn : toggle.whenOff);
 }
 
 // The loop-control requests only mean something inside stored code.
@@ -108,7 +102,7 @@ void LoopControlCommand(char letter) {
   }
   WriteText("Warning. &");
   WriteChar(letter);
-  WriteMessage(" ignored.");
+  WriteLine(" ignored.");
 }
 
 // A command that displays nothing itself ends its statement silently.
@@ -181,7 +175,7 @@ void ListFunctionsCommand(TextInput& in) {
     rerunForm = CurrentToken.Is("F") || CurrentToken.IsChar(kRerunCode);
     if (!rerunForm) {
       WriteText(CurrentToken.View());
-      WriteMessage(" has not been defined.");
+      WriteLine(" has not been defined.");
       NextToken(in);
       return;
     }
@@ -192,7 +186,7 @@ void ListFunctionsCommand(TextInput& in) {
     return;
   }
   WriteText(CurrentToken.View());
-  WriteMessage(" is not a legal function name.");
+  WriteLine(" is not a legal function name.");
   while (!CurrentToken.IsChar(';') && !CurrentToken.IsChar(kEndOfCode)) NextToken(in);
 }
 
@@ -212,7 +206,7 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
     case 'o':
       ReportError(262);
     case 'M':
-      WriteMessage(" Cannot change prompt in this version.");
+      WriteLine(" Cannot change prompt in this version.");
       break;
     case 'x':
       break;  // stops the reading of a loaded file; the console and the start-up file read on
@@ -248,9 +242,9 @@ Value ChangeStashLevel(TextInput& in) {
   StashLevel += push ? 1 : -1;
   if (!FromStoredCode()) {
     if (push) {
-      WriteMessage(StashLevel > 0 ? " stashing on." : StashLevel == 0 ? " stashing off." : " pushed, but stashing still off.");
+      WriteLine(StashLevel > 0 ? " stashing on." : StashLevel == 0 ? " stashing off." : " pushed, but stashing still off.");
     } else {
-      WriteMessage(StashLevel > 0 ? " popped, but stashing remains in effect." : " stashing off.");
+      WriteLine(StashLevel > 0 ? " popped, but stashing remains in effect." : " stashing off.");
     }
   }
   NextToken(in);
@@ -291,7 +285,7 @@ void ListVariables(TextInput& in) {
 
 Value ToggleArrayInitialIndex(TextInput& in) {
   ArrayInitialIndex = 1 - ArrayInitialIndex;
-  if (!FromStoredCode()) WriteMessage(" Array initial index now " + std::to_string(ArrayInitialIndex) + ".");
+  if (!FromStoredCode()) WriteLine(" Array initial index now " + std::to_string(ArrayInitialIndex) + ".");
   NextToken(in);
   return RingIntegerValue(ArrayInitialIndex);
 }

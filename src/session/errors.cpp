@@ -20,11 +20,6 @@ namespace zandrel {
 
 namespace {
 
-void WriteLine(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
-
 // The end-of-code marker is shown as the ";" it stands for.
 std::string_view Shown(std::string_view symbol) {
   return symbol.size() == 1 && symbol[0] == kEndOfCode ? std::string_view(";") : symbol;

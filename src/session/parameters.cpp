@@ -22,13 +22,7 @@ namespace {
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
-// Quiet messages are not printed when the command runs from stored code.
-bool FromStoredCode() { return CodeCursor != nullptr; }
 
-void WriteMessage(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
 
 // The value given for a parameter: a number, as a machine integer; one beyond 32 bits is kept as
 // a value beyond every range, with its sign.
@@ -78,16 +72,16 @@ constexpr int32_t kMaxOrdinaryDetcutoff = 50;
 
 void SetDisplayWidth(int64_t v) {
   DisplayWidth = InRange(v, kMinDisplayWidth, kMaxDisplayWidth, 272);
-  WriteMessage(" display width: " + std::to_string(DisplayWidth));
+  WriteLine(" display width: " + std::to_string(DisplayWidth));
 }
 
 void SetDetcutoff(int64_t v) {
   detcutoff = InRange(v, kInt32Min, kInt32Max, 272);
   if (detcutoff == 1) detcutoff = 0;
-  if (detcutoff < 0) return WriteMessage(" Will set detcutoff using defaults.");
-  WriteMessage(" Detcutoff now " + std::to_string(detcutoff) + ".");
+  if (detcutoff < 0) return WriteLine(" Will set detcutoff using defaults.");
+  WriteLine(" Detcutoff now " + std::to_string(detcutoff) + ".");
   if (detcutoff > kMaxOrdinaryDetcutoff) {
-    WriteMessage(" Note: This value for sparse arrays only. For ordinary arrays, max value is " +
+    WriteLine(" Note: This value for sparse arrays only. For ordinary arrays, max value is " +
                  std::to_string(kMaxOrdinaryDetcutoff) + ".");
   }
 }
@@ -95,12 +89,12 @@ void SetDetcutoff(int64_t v) {
 void SetLagrangeMass(int64_t v) {
   LagrangeMass = InRange(v, 0, kInt32Max, 272);
   LagrangeMassThird = LagrangeMass / 33;
-  WriteMessage(" LaGrange cut off \"mass\": " + std::to_string(LagrangeMass));
+  WriteLine(" LaGrange cut off \"mass\": " + std::to_string(LagrangeMass));
 }
 
 void SetCommandInterrupt(int64_t v, bool quiet) {
   CommandInterrupt = InRange(v, 0, 1, 146) == 1;
-  if (!quiet) WriteMessage(std::string(" Command interrupt now ") + (CommandInterrupt ? "on." : "off."));
+  if (!quiet) WriteLine(std::string(" Command interrupt now ") + (CommandInterrupt ? "on." : "off."));
 }
 
 // A switch set by "&(x = v)", with its messages.
@@ -158,12 +152,12 @@ void AssignSwitch(const AssignedSwitch& entry, int64_t v) {
   const bool on = v == 1;
   const bool silent = entry.quiet && FromStoredCode();
   if (*entry.setting == on) {
-    if (!silent) WriteMessage(entry.unchanged);
+    if (!silent) WriteLine(entry.unchanged);
     return;
   }
   *entry.setting = on;
   if (entry.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
-  if (!silent) WriteMessage(on ? entry.whenOn : entry.whenOff);
+  if (!silent) WriteLine(on ? entry.whenOn : entry.whenOff);
 }
 
 // The letters whose value may exceed 1.
@@ -191,14 +185,14 @@ void AssignParameter(std::string_view letter, int64_t v) {
   const bool quiet = FromStoredCode();
   if (letter == "a") {
     if (ArrayInitialIndex == v) {
-      if (!quiet) WriteMessage(" Already had that array initial index.");
+      if (!quiet) WriteLine(" Already had that array initial index.");
     } else {
       ArrayInitialIndex = v;
-      if (!quiet) WriteMessage(" Array initial index now " + std::to_string(v));
+      if (!quiet) WriteLine(" Array initial index now " + std::to_string(v));
     }
   } else if (letter == "m") {
     if (CommandInterrupt == (v == 1)) {
-      if (!quiet) WriteMessage(" Already had that value; no change in command interrupt.");
+      if (!quiet) WriteLine(" Already had that value; no change in command interrupt.");
     } else {
       SetCommandInterrupt(v, quiet);
     }
@@ -206,19 +200,19 @@ void AssignParameter(std::string_view letter, int64_t v) {
     SetDetcutoff(v);
   } else if (letter == "A") {
     AuxFactor2 = InRange(v, 10, 10000, 272);
-    WriteMessage(" second auxiliary prime search factor now " + std::to_string(v));
+    WriteLine(" second auxiliary prime search factor now " + std::to_string(v));
   } else if (letter == "X") {
     AuxFactor1 = InRange(v, 300, 3065, 295);
-    WriteMessage(" first auxiliary prime search factor now " + std::to_string(v));
+    WriteLine(" first auxiliary prime search factor now " + std::to_string(v));
   } else if (letter == "L") {
     SetLagrangeMass(v);
   } else if (letter == "K") {
     GaussBareiss = static_cast<int32_t>(v);
-    WriteMessage(" Gauss-Bareiss switch: " + std::to_string(v));
+    WriteLine(" Gauss-Bareiss switch: " + std::to_string(v));
   } else if (letter == "~" || letter == "_d") {
     SetDisplayWidth(v);
   } else if (letter == "M") {
-    WriteMessage(" Cannot change prompt in this version.");
+    WriteLine(" Cannot change prompt in this version.");
   }
 }
 
@@ -300,24 +294,24 @@ Value AskParameter(TextInput& in, char letter) {
       return nullptr;
     case '#':
       simplest_poly_cutoff = InRange(AskInteger(in, " Enter simplest_poly_cutoff:", 272), 0, kInt32Max, 272);
-      WriteMessage(" simplest_poly_cutoff: " + std::to_string(simplest_poly_cutoff));
+      WriteLine(" simplest_poly_cutoff: " + std::to_string(simplest_poly_cutoff));
       return nullptr;
     case '*':
       v = AskInteger(in, " Enter hgcd_cut:", 227);
       hgcd_cut = v < 0 ? 100 : InRange(v, 0, kInt32Max, 272);
-      WriteMessage(" hgcd_cut " + std::to_string(hgcd_cut));
+      WriteLine(" hgcd_cut " + std::to_string(hgcd_cut));
       return nullptr;
     case '!':
       poly_cutoff = InRange(AskInteger(in, " Enter poly_cutoff:", 272), 0, kInt32Max, 272);
-      WriteMessage(" poly_cutoff: " + std::to_string(poly_cutoff));
+      WriteLine(" poly_cutoff: " + std::to_string(poly_cutoff));
       return nullptr;
     case 'A':
       AuxFactor2 = InRange(AskInteger(in, " Enter second auxiliary prime search factor:", 272), 10, 10000, 272);
-      WriteMessage(" second auxiliary prime search factor: " + std::to_string(AuxFactor2));
+      WriteLine(" second auxiliary prime search factor: " + std::to_string(AuxFactor2));
       return RingIntegerValue(AuxFactor2);
     case 'X':
       AuxFactor1 = InRange(AskInteger(in, " Enter first auxiliary prime search factor:", 295), 300, 3065, 295);
-      WriteMessage(" first auxiliary prime search factor: " + std::to_string(AuxFactor1));
+      WriteLine(" first auxiliary prime search factor: " + std::to_string(AuxFactor1));
       return nullptr;
     case 'L':
       v = AskInteger(in, " Enter LaGrange cut off:", 227);
@@ -325,8 +319,8 @@ Value AskParameter(TextInput& in, char letter) {
       return nullptr;
     case 'K':
       GaussBareiss = InRange(AskInteger(in, " Enter Gauss-Bareiss cut off:", 227), kInt32Min, kInt32Max, 272);
-      WriteMessage(" Gauss-Bareiss: " + std::to_string(GaussBareiss) + " means");
-      WriteMessage(GaussBareiss == 1 ? " will try Gauss-Bareiss." : " will not use Gauss-Bareiss.");
+      WriteLine(" Gauss-Bareiss: " + std::to_string(GaussBareiss) + " means");
+      WriteLine(GaussBareiss == 1 ? " will try Gauss-Bareiss." : " will not use Gauss-Bareiss.");
       return nullptr;
     case 'm':
       SetCommandInterrupt(AskInteger(in, " Enter command interrupt level:", 146), false);

@@ -26,13 +26,7 @@ constexpr int32_t kModularDisplaySize = 16;
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
-// Messages are not printed when the command runs from stored code.
-bool FromStoredCode() { return CodeCursor != nullptr; }
 
-void WriteLine(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
 
 // ---- Symbol lists -----------------------------------------------------------------------------------
 

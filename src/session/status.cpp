@@ -15,11 +15,6 @@ namespace zandrel {
 
 namespace {
 
-void WriteLine(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
-
 std::string_view OnOff(bool on) { return on ? "on." : "off."; }
 
 void WriteSwitch(std::string_view label, bool on) {

@@ -25,10 +25,6 @@ std::vector<ValueStore>& Stores() {
   return stores;
 }
 
-void WriteLine(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
 
 bool IsWordForm(const Quoly& q) { return q.isNumber && q.numerator.number->count == 0; }
 

@@ -13,11 +13,6 @@ namespace zandrel {
 
 namespace {
 
-void WriteLine(std::string_view text) {
-  WriteText(text);
-  WriteLineEnd();
-}
-
 // The residue of a machine integer, in 0..m-1.
 int32_t Residue(int64_t v, int32_t m) {
   const int64_t r = v % m;
