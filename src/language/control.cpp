@@ -96,7 +96,7 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) 
     }
   }
   store.tail->next = EndOfCodeNode();
-  LastStoredTokens = head.next;
+  if (DefinitionDepth > 0) LastStoredTokens = head.next;  // not a Sigma body, given back soon
   return head.next;
 }
 
@@ -655,6 +655,21 @@ void ListLastConsoleStatement() {
   if (lastConsoleStatement == nullptr) ReportError(222);
   ListIndented(3, lastConsoleStatement.get(), true);
   WriteLineEnd();
+}
+
+DefinitionState SuspendDefinition() {
+  const DefinitionState state{DefinitionName, DefinitionDepth, RunStartForm, LastStoredTokens};
+  DefinitionDepth = 0;
+  RunStartForm = nullptr;
+  LastStoredTokens = nullptr;
+  return state;
+}
+
+void ResumeDefinition(const DefinitionState& state) {
+  DefinitionName = state.name;
+  DefinitionDepth = state.depth;
+  RunStartForm = state.runStart;
+  LastStoredTokens = state.lastStored;
 }
 
 void ResetControlState() {

@@ -37,6 +37,17 @@ extern int DefinitionDepth;
 extern const FormNode* RunStartForm;
 extern const CodeNode* LastStoredTokens;
 
+// The definition being stored, put aside while a nested command level runs: the level stores
+// and reports its own.
+struct DefinitionState {
+  Token name;
+  int depth;
+  const FormNode* runStart;
+  const CodeNode* lastStored;
+};
+DefinitionState SuspendDefinition();
+void ResumeDefinition(const DefinitionState& state);
+
 // Requests set by "&>", "&]" and "&}" (and Return) inside stored code.
 extern bool BreakRequested;
 extern bool ContinueRequested;

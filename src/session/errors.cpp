@@ -88,6 +88,7 @@ struct SuspendedState {
   Token currentToken = CurrentToken;
   char lookahead = Lookahead;
   CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil
+  DefinitionState definition = SuspendDefinition();
 
   // Whether the suspended statement was being read from the console.
   bool AtConsole() const { return codeCursor == nullptr && consoleInput; }
@@ -103,6 +104,7 @@ struct SuspendedState {
     // character of a file).
     Lookahead = restOfLine != nullptr ? 0 : lookahead;
     CodeCursor = codeCursor != nullptr ? codeCursor : restOfLine;
+    ResumeDefinition(definition);
   }
 };
 
