@@ -89,9 +89,10 @@ Value VariableValue(TextInput& in) {
 
 // A statement used as a factor: its value.
 Value StatementValue(TextInput& in) {
+  // Restores the depth it found, also when a nested level below reset it and an error unwinds.
   struct FactorScope {
-    FactorScope() { ++statementFactorDepth; }
-    ~FactorScope() { --statementFactorDepth; }
+    const int saved = statementFactorDepth++;
+    ~FactorScope() { statementFactorDepth = saved; }
   } factor;
   Value result = ExecuteStatement(in);
   return result != nullptr ? std::move(result) : Zero();
@@ -214,12 +215,13 @@ void Divide(Value& left, const Value& right, const Token& divisor) {
 // The truncating quotient ('\') or the remainder ('|') of two whole numbers.
 void IntegerDivision(char op, Value& left, const Value& right, const Token& divisor) {
   if (!IsWholeNumber(*left) || !IsWholeNumber(*right)) ReportNotImplemented();  // polynomials
-  if (QuolyIsZero(*right)) {
+  // Words are divided as words: a multiple of the modulus made with "_" is a proper divisor.
+  const Number& v = *right->numerator.number;
+  if (NumEqual(v, NumZero)) {
     ReportErrorOrWarningAt(divisor, 22);
     left = Zero();
     return;
   }
-  const Number& v = *right->numerator.number;
   NumberRecord quotient = NewNumberRecord();
   NumberRecord remainder = NewNumberRecord();
   TruncatedDivMod(*remainder, *quotient, v, *left->numerator.number);
@@ -245,6 +247,10 @@ NestingGuard::~NestingGuard() {
 }
 
 bool InsideExpression() { return statementFactorDepth > 0; }
+
+int SuspendExpressionDepth() { return std::exchange(statementFactorDepth, 0); }
+
+void ResumeExpressionDepth(int depth) { statementFactorDepth = depth; }
 
 void ResetEvaluator() {
   nestingDepth = 0;
@@ -303,17 +309,13 @@ Value ValueOfVariable(const Token& name) {
 }
 
 Value EvalAnswer(TextInput& in, std::string_view prompt) {
-  const Token following = CurrentToken;
-  const char lookahead = Lookahead;
+  if (!ConsoleInput) return EvalUnreduced(in, EvalExpression);
   WriteText(prompt);
   FlushOutput();
-  in.DiscardLine();
-  Lookahead = 0;
-  NextToken(in);
-  Value answer = EvalUnreduced(in, EvalExpression);
-  CurrentToken = following;
-  Lookahead = lookahead;
-  return answer;
+  ConsoleAnswerScope answer;
+  TextInput& console = TextInput::Console();
+  NextToken(console);
+  return EvalUnreduced(console, EvalExpression);
 }
 
 Value EvalUnreduced(TextInput& in, Value (*level)(TextInput&)) {

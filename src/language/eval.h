@@ -29,8 +29,10 @@ Value ApplyPostfix(TextInput& in, Value value);
 // other unknown name is error 19.
 Value ValueOfVariable(const Token& name);
 
-// Prints the prompt and evaluates the answer typed on the next line of `in`, with modular
-// reduction off. CurrentToken and the lookahead are kept, so the statement that asked goes on.
+// The answer to a setting's question, evaluated with modular reduction off. Statements typed at
+// the console (stored code run from there included) print the prompt and take the next console
+// line, and the statement that asked goes on where it was; statements read from a file take the
+// next expression of the file, as the modulus of "&p" does.
 Value EvalAnswer(TextInput& in, std::string_view prompt);
 
 // An expression evaluated with modular reduction off, as exponents, widths and counts are.
@@ -53,6 +55,10 @@ class NestingGuard {
 // Whether a statement is being evaluated as a factor of an expression (or of a Sigma or Prod
 // body), whose pending operands are values of the current ground ring.
 bool InsideExpression();
+// A nested command level reads statements of its own, outside the expression it suspended: the
+// depth is set aside (returned) while it runs and given back when it ends.
+int SuspendExpressionDepth();
+void ResumeExpressionDepth(int depth);
 
 // No expression or "_" evaluation in progress.
 void ResetEvaluator();

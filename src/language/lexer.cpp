@@ -79,6 +79,21 @@ void ResetLexer() {
   ResetRecentTokens();
 }
 
+ConsoleAnswerScope::ConsoleAnswerScope()
+    : following_(CurrentToken), lookahead_(Lookahead), cursor_(CodeCursor), consoleInput_(ConsoleInput) {
+  TextInput::Console().DiscardLine();
+  CodeCursor = nullptr;
+  Lookahead = 0;
+  ConsoleInput = true;
+}
+
+ConsoleAnswerScope::~ConsoleAnswerScope() {
+  CurrentToken = following_;
+  Lookahead = lookahead_;
+  CodeCursor = cursor_;
+  ConsoleInput = consoleInput_;
+}
+
 void ReportError(int n) { ReportErrorAt(CurrentToken, n); }
 
 void ReportErrorOrWarning(int n) { ReportErrorOrWarningAt(CurrentToken, n); }

@@ -23,6 +23,24 @@ extern int EmptyLineCount;          // console lines read while a definition is 
 // Reading from the console again, with nothing read ahead and no stored code.
 void ResetLexer();
 
+// An answer typed at the console while a statement waits for it (the value of "?x", a setting
+// asked for): the statement's place in its own source (stored code, a file, the rest of its
+// console line) is put aside, the rest of the console line is dropped, and the place is given
+// back when the scope ends, whether the answer was read or failed.
+class ConsoleAnswerScope {
+ public:
+  ConsoleAnswerScope();
+  ~ConsoleAnswerScope();
+  ConsoleAnswerScope(const ConsoleAnswerScope&) = delete;
+  ConsoleAnswerScope& operator=(const ConsoleAnswerScope&) = delete;
+
+ private:
+  Token following_;
+  char lookahead_;
+  CodeNode* cursor_;
+  bool consoleInput_;
+};
+
 // Character readers.
 char SkipBlanks(TextInput& in);
 char NextChar(TextInput& in);

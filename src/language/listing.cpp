@@ -62,19 +62,25 @@ bool ListTokens(const CodeNode* tokens, bool inHeader) {
   const Token* previous = nullptr;
   bool assignOpen = false;   // the previous token was the ":" of ":="
   bool afterAssign = false;  // the previous token ended a ":="
+  bool inLiteral = false;    // between two "'"
   for (const CodeNode* node = tokens; node != nullptr && !node->token.IsChar(kEndOfCode); node = node->next) {
     const Token& token = node->token;
     const char c = token.First();
+    // The characters of a literal, up to its closing "'", are listed exactly as they were typed.
+    const bool literal = inLiteral;
+    if (token.IsChar('\'')) inLiteral = !inLiteral;
     const bool outside = bracketDepth == 0;
-    if (token.length == 1 && c == '[') ++bracketDepth;
-    if (token.length == 1 && c == ']' && bracketDepth > 0) --bracketDepth;
+    if (!literal && token.length == 1 && c == '[') ++bracketDepth;
+    if (!literal && token.length == 1 && c == ']' && bracketDepth > 0) --bracketDepth;
     const bool afterColon = previous != nullptr && previous->IsChar(':');
     const bool relational = token.length == 1 && IsRelationalChar(c);
     const bool nextRelational = node->next != nullptr && node->next->token.length == 1 &&
                                 IsRelationalChar(node->next->token.First());
-    const bool closesAssign = token.IsChar('=') && assignOpen;
-    assignOpen = token.IsChar(':') && node->next != nullptr && node->next->token.IsChar('=');
-    if (closesAssign) {
+    const bool closesAssign = !literal && token.IsChar('=') && assignOpen;
+    assignOpen = !literal && token.IsChar(':') && node->next != nullptr && node->next->token.IsChar('=');
+    if (literal) {
+      out.Write(token.View());
+    } else if (closesAssign) {
       out.Write("= ");  // ":" "=" reads " := "
     } else if (assignOpen) {
       out.Blank();

@@ -273,25 +273,14 @@ void InputStatement(TextInput& in) {
   const Token name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
-  const Token following = CurrentToken;
-  const char lookahead = Lookahead;
-  CodeNode* const cursor = CodeCursor;
-  const bool consoleInput = ConsoleInput;
   WriteLineEnd();
   for (int level = 0; level < CommandLevel; ++level) WriteText(PromptText);
   WriteText(name.View());
   WriteText(" := ");
+  ConsoleAnswerScope answer;
   TextInput& console = TextInput::Console();
-  console.DiscardLine();
-  ConsoleInput = true;
-  CodeCursor = nullptr;
-  Lookahead = 0;
   NextToken(console);
   StoreVariable(name, EvalExpression(console));
-  CurrentToken = following;
-  Lookahead = lookahead;
-  CodeCursor = cursor;
-  ConsoleInput = consoleInput;
 }
 
 }  // namespace

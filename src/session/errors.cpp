@@ -89,6 +89,7 @@ struct SuspendedState {
   char lookahead = Lookahead;
   CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil
   DefinitionState definition = SuspendDefinition();
+  int expressionDepth = SuspendExpressionDepth();
 
   // Whether the suspended statement was being read from the console.
   bool AtConsole() const { return codeCursor == nullptr && consoleInput; }
@@ -105,6 +106,7 @@ struct SuspendedState {
     Lookahead = restOfLine != nullptr ? 0 : lookahead;
     CodeCursor = codeCursor != nullptr ? codeCursor : restOfLine;
     ResumeDefinition(definition);
+    ResumeExpressionDepth(expressionDepth);
   }
 };
 

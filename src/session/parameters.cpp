@@ -1,5 +1,6 @@
 #include "session/parameters.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -52,6 +53,17 @@ int64_t AskInteger(TextInput& in, std::string_view prompt, int error) {
   const GivenValue given = ValueGiven(EvalAnswer(in, prompt));
   if (!given.isNumber) ReportError(error);
   return given.value;
+}
+
+// "&d": the size typed on the next console line; in a file, the next expression, set silently.
+void AskDisplaySize(TextInput& in) {
+  if (ConsoleInput) {
+    ConsoleAnswerScope answer;
+    SetDisplaySize(0, true);
+    return;
+  }
+  const int64_t size = AskInteger(in, "", 272);
+  SetDisplaySize(static_cast<int32_t>(std::clamp<int64_t>(size, -1, kMaxDisplaySize + 1)), false);
 }
 
 // Reports `error` unless low <= v <= high.
@@ -326,7 +338,7 @@ Value AskParameter(TextInput& in, char letter) {
       SetCommandInterrupt(AskInteger(in, " Enter command interrupt level:", 146), false);
       return RingIntegerValue(CommandInterrupt ? 1 : 0);
     case 'd':
-      SetDisplaySize(0, true, in);
+      AskDisplaySize(in);
       return nullptr;
     case 'r':
       return SetRandomDenominator(EvalAnswer(in, " Enter new denominator for random:"));

@@ -137,7 +137,7 @@ ListReading ReadSymbolList(TextInput& in, char closing) {
 // a file. -1 when the answer does not fit a machine integer.
 int32_t AskModulus(TextInput& in) {
   for (;;) {
-    Value answer = ConsoleInput ? EvalAnswer(in, " Enter modulus:") : EvalUnreduced(in, EvalExpression);
+    Value answer = EvalAnswer(in, " Enter modulus:");
     if (!answer->isNumber) ReportError(148);
     int32_t m = 0;
     const bool fits = NumToInt(*answer->numerator.number, m);
