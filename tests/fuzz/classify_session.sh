@@ -15,7 +15,8 @@
 # and more than 3 GB of memory in use), a failed assertion or another signal, an exit status
 # other than 0, an internal-error line ("*** Zandrel error."), and a hang. A session still running after FUZZ_INTERRUPT_AFTER
 # seconds is interrupted (SIGINT, the user's Ctrl-C, which opens a nested level that reads the
-# rest of the session) every five seconds; one still running after FUZZ_TIMEOUT seconds hangs.
+# rest of the session) every five seconds; one still running after FUZZ_TIMEOUT seconds hangs,
+# unless a level was opened since the first interrupt (the session's own "&_p" resumed it).
 # Where it is slow or hangs is taken from gdb when that is installed (before the first
 # interrupt, and at the end); a hang is otherwise located by the report that SIGABRT makes
 # AddressSanitizer print, which shows the thread that received the signal, not always the
@@ -65,6 +66,7 @@ capture_stacks() {
 # Runs the session; sets exit_status, interrupts (how many were sent) and hung.
 interrupts=0
 hung=0
+resumed=0
 run_session() {
   : >"$scratch/stdout"
   : >"$scratch/stderr"
@@ -72,12 +74,22 @@ run_session() {
   local pid=$! waited=$interrupt_after
   wait_at_most "$pid" "$interrupt_after" && return
   capture_stacks "$pid" "$scratch/slow-stacks"
+  local output_before_interrupts
+  output_before_interrupts=$(stat -c %s "$scratch/stdout")
   while [ "$waited" -lt "$timeout_seconds" ]; do
     kill -INT "$pid" 2>/dev/null
     interrupts=$((interrupts + 1))
     wait_at_most "$pid" "$interrupt_every" && return
     waited=$((waited + interrupt_every))
   done
+  # A level opened since the first interrupt shows that the interrupts were heeded: the rest of
+  # the session, read at those levels, resumed the computation with "&_p". Slow, not hung.
+  if tail -c "+$((output_before_interrupts + 1))" "$scratch/stdout" | grep -qF '*** New command level.'; then
+    resumed=1
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return
+  fi
   hung=1
   capture_stacks "$pid" "$scratch/stacks"
   kill -ABRT "$pid" 2>/dev/null
@@ -167,7 +179,9 @@ if [ -n "$key" ]; then
   exit 1
 fi
 if [ "$interrupts" -gt 0 ]; then
-  key="slow: ended only after an interrupt | $(interpreter_frames "$scratch/slow-stacks")"
+  ending="ended only after an interrupt"
+  [ "$resumed" = 1 ] && ending="resumed by its own input after interrupts"
+  key="slow: $ending | $(interpreter_frames "$scratch/slow-stacks")"
   echo "$key"
   write_report "$key"
   exit 3
