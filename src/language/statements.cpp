@@ -162,8 +162,10 @@ int ItemWidth(TextInput& in, bool& asCharacter) {
     return -1;
   }
   Value width = EvalUnreduced(in, EvalExpression);
+  if (!width->isNumber) return -1;
+  const Number& n = *width->numerator.number;
   int32_t w = 0;
-  if (!width->isNumber || !NumToInt(*width->numerator.number, w)) return -1;
+  if (!NumToInt(n, w)) w = NumLess(n, NumZero) ? -1 : kMaxItemWidth + 1;  // beyond a word
   if (w > kMaxItemWidth) ReportError(272);
   return w;
 }
@@ -220,7 +222,11 @@ void PrintStatement(TextInput& in) {
     PrintItem(in, false);
   } else {
     NextToken(in);
-    if (Is('&')) ReportNotImplemented();  // output to the save file
+    if (Is('&')) {  // "&o": the output goes to the file opened for saving
+      NextToken(in);
+      if (!CurrentToken.Is("o")) ReportError(261);
+      ReportError(263);  // sessions cannot be saved yet, so no such file is open
+    }
     PrintItem(in, true);
     while (Is(',')) {
       NextToken(in);
