@@ -111,7 +111,8 @@ Value Increment(TextInput& in, const LeftSide& left) {
   const bool decrement = Is('-');
   NextToken(in);
   int32_t amount = IncrementAmount(in);
-  if (decrement) amount = -amount;
+  // Words wrap, and so does the word -2^31 negated (in the rationals |amount| < 2^28).
+  if (decrement) amount = static_cast<int32_t>(0u - static_cast<uint32_t>(amount));
   ScalarVariable& variable = VariableNamed(left.name);
   Quoly& value = UsableValue(variable);
   if (value.isNumber) {
