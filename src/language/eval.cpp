@@ -197,7 +197,7 @@ void Power(TextInput& in, Value& value) {
 void FactorialOperator(TextInput& in, Value& value) {
   if (!IsWholeNumber(*value)) ReportError(130);
   Number& n = *value->numerator.number;
-  if (!WordMode && NumLess(n, NumZero)) ReportError(108);
+  if (WordMode ? n.word < 0 : NumLess(n, NumZero)) ReportError(108);  // words made with "_" too
   Factorial(n);
   NextToken(in);
 }

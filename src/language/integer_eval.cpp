@@ -103,12 +103,13 @@ int32_t Power(int32_t base, int32_t exponent) {
   return result;
 }
 
-// Without a modulus the product overflows from 13! on; modulo m it is 0 from m! on.
+// Without a modulus the product overflows from 13! on, and wraps to 0 from 34! on; modulo m it
+// is 0 from m! on. Once 0, it stays 0.
 int32_t Factorial(int32_t n) {
   if (ModularRing && FiniteField) ReportError(350);
   if (ModularRing && n >= Modulus) return 0;
   int32_t result = 1;
-  for (int32_t k = 2; k <= n; ++k) result = IntegerMultiply(result, k);
+  for (int32_t k = 2; k <= n && result != 0; ++k) result = IntegerMultiply(result, k);
   return result;
 }
 

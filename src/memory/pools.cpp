@@ -222,3 +222,10 @@ void LowHeapHandler() {
 void InstallLowHeapHandler() { std::set_new_handler(LowHeapHandler); }
 
 }  // namespace zandrel
+
+#ifdef ZANDREL_POISONS_FREE_MEMORY
+// Free pool memory is poisoned, free-list links included. The leak checker ignores pointers kept
+// in poisoned memory unless told otherwise, and would then report every large block behind the
+// first of a free list as leaked.
+extern "C" const char* __lsan_default_options() { return "use_poisoned=1"; }
+#endif

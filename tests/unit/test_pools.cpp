@@ -7,9 +7,14 @@
 
 #include "language/token.h"
 #include "memory/pools.h"
+#include "memory/poisoning.h"
 #include "numbers/integer/number.h"
 #include "core/console.h"
 #include "core/errors.h"
+
+#ifdef ZANDREL_POISONS_FREE_MEMORY
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace zandrel {
 namespace {
@@ -57,6 +62,29 @@ TEST(FreedPoolMemoryDeathTest, ReadingAGivenBackNumberIsReported) {
   EXPECT_EQ(ReadWord(&again->count), 1);
   EXPECT_EQ(ReadWord(again->digits), 8);
   GiveNumber(again);
+}
+
+#ifdef ZANDREL_POISONS_FREE_MEMORY
+// Out of line, so that no pointer to the blocks is left on the stack that the checker scans.
+[[gnu::noinline]] void GiveBackTwoLargeBlocks() {
+  constexpr int32_t kLargeBlock = 1 << 19;  // taken from the heap on its own, not from a chunk
+  int32_t capacity = 0;
+  int32_t* first = TakeDigits(kLargeBlock, capacity);
+  int32_t* second = TakeDigits(kLargeBlock, capacity);
+  GiveDigits(first, capacity);
+  GiveDigits(second, capacity);
+}
+#endif
+
+// The blocks on a free list are linked through their poisoned first bytes; the leak checker must
+// follow those links, or it reports every block behind the first as leaked.
+TEST(FreedPoolMemory, BlocksOnAFreeListAreNotLeaks) {
+#ifdef ZANDREL_POISONS_FREE_MEMORY
+  GiveBackTwoLargeBlocks();
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#else
+  GTEST_SKIP() << "free pool memory is poisoned only under AddressSanitizer";
+#endif
 }
 
 TEST(MemoryReport, CountsWhatThePoolsHold) {

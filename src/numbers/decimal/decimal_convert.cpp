@@ -15,6 +15,8 @@
 #include <bit>
 #include <deque>
 
+#include "core/interrupt.h"
+#include "core/settings.h"
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/kernels/decimal_kernels.h"
 #include "numbers/kernels/digit_arena.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int32_t kSmallNumberDigits = 16;  // whole Numbers below this are divided directly
 constexpr int32_t kSmallPartDigits = 10;    // and so are parts inside the recursion
+constexpr int32_t kPollDigits = 1024;       // parts this long poll for an interrupt before merging
 
 // groups := the groups of the magnitude a[0..n), n < kSmallNumberDigits, by repeated division by
 // 10^8. Returns the number of groups.
@@ -112,6 +115,7 @@ int32_t ConvertParts(int32_t* groups, const int32_t* a, int32_t n, LargePowers& 
     std::copy(low, low + nl, groups);
     return nl;
   }
+  if (CommandInterrupt && n >= kPollDigits) CheckInterrupt();
   const Number& power = powers.Get(k);
   MulMagnitudes<DecimalGroups>(groups, high, nh, power.digits, power.count, rest);
   const int32_t count = nh + power.count;
