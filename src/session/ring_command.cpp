@@ -186,9 +186,25 @@ void AnnounceChange(bool verbose, std::string_view message, ListReading* reading
 
 const SymbolList* ListOf(const ListReading* reading) { return reading != nullptr ? &reading->list : nullptr; }
 
+// The answer to the modulus prompt is an expression, and may assign or ask for values: the listed
+// values are looked up again once it has been evaluated. A name that no longer has a variable
+// drops out of the list.
+void LookUpListedValuesAgain(SymbolList& list) {
+  std::erase_if(list.items, [](SymbolList::Item& item) {
+    Token name;
+    name.Set(item.name);
+    const ScalarVariable* variable = LookupVariable(name);
+    item.value = variable != nullptr ? variable->value : nullptr;
+    return item.value == nullptr;
+  });
+}
+
 void GoModular(bool verbose, int32_t m, TextInput& in, ListReading* reading) {
   AnnounceChange(verbose, " Changing to modular arithmetic.", reading);
-  if (m == -1) m = AskModulus(in);
+  if (m == -1) {
+    m = AskModulus(in);
+    if (reading != nullptr) LookUpListedValuesAgain(reading->list);
+  }
   if (m < 2 || m > kLargestModulus) ReportError(84);
   RequireRingTables(m);
   ConvertToModularRing(m, ListOf(reading));
