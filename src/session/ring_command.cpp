@@ -55,10 +55,11 @@ void ReportListFaults(std::vector<ListFault>& faults) {
 
 // A variable named twice is converted once.
 void AddListItem(SymbolList& list, const ScalarVariable& variable, bool record) {
-  const auto same = [&](const SymbolList::Item& item) { return item.value == variable.value; };
+  const std::string_view name = variable.name.View();
+  const auto same = [&](const SymbolList::Item& item) { return item.name == name; };
   const auto found = std::find_if(list.items.begin(), list.items.end(), same);
   if (found == list.items.end()) {
-    list.items.push_back({variable.value, std::string(variable.name.View()), record});
+    list.items.push_back({nullptr, std::string(name), record});  // the value is looked up later
   } else {
     found->record = found->record || record;
   }
@@ -184,30 +185,27 @@ void AnnounceChange(bool verbose, std::string_view message, ListReading* reading
   if (reading != nullptr) ReportListFaults(reading->faults);
 }
 
-const SymbolList* ListOf(const ListReading* reading) { return reading != nullptr ? &reading->list : nullptr; }
-
-// The answer to the modulus prompt is an expression, and may assign or ask for values: the listed
-// values are looked up again once it has been evaluated. A name that no longer has a variable
-// drops out of the list.
-void LookUpListedValuesAgain(SymbolList& list) {
-  std::erase_if(list.items, [](SymbolList::Item& item) {
+// The list with the value of each item looked up now, just before the conversion: the answer to
+// the modulus prompt is an expression, which may assign or ask for the listed variables. A name
+// that no longer has a variable drops out.
+const SymbolList* ListedValues(ListReading* reading) {
+  if (reading == nullptr) return nullptr;
+  std::erase_if(reading->list.items, [](SymbolList::Item& item) {
     Token name;
     name.Set(item.name);
     const ScalarVariable* variable = LookupVariable(name);
     item.value = variable != nullptr ? variable->value : nullptr;
     return item.value == nullptr;
   });
+  return &reading->list;
 }
 
 void GoModular(bool verbose, int32_t m, TextInput& in, ListReading* reading) {
   AnnounceChange(verbose, " Changing to modular arithmetic.", reading);
-  if (m == -1) {
-    m = AskModulus(in);
-    if (reading != nullptr) LookUpListedValuesAgain(reading->list);
-  }
+  if (m == -1) m = AskModulus(in);
   if (m < 2 || m > kLargestModulus) ReportError(84);
   RequireRingTables(m);
-  ConvertToModularRing(m, ListOf(reading));
+  ConvertToModularRing(m, ListedValues(reading));
   ResetSessionValues();
   DisplaySize = kModularDisplaySize;
   if (FiniteField) SymmetricModular = false;
@@ -216,7 +214,7 @@ void GoModular(bool verbose, int32_t m, TextInput& in, ListReading* reading) {
 
 void GoRational(bool verbose, ListReading* reading) {
   AnnounceChange(verbose, " Changing to rational arithmetic.", reading);
-  ConvertToRationalRing(ListOf(reading));
+  ConvertToRationalRing(ListedValues(reading));
   ResetSessionValues();
   SetDisplaySize(kRationalDisplaySize, false);
 }

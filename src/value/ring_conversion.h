@@ -23,7 +23,7 @@ void RegisterValueStore(ValueStore store);
 // The values named by a symbol list, each at most once; a change then converts only these.
 struct SymbolList {
   struct Item {
-    Quoly* value;
+    Quoly* value;      // looked up just before the conversion
     std::string name;  // for the messages of the recording form
     bool record;       // converted in the recording form ('*')
   };

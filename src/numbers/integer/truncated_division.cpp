@@ -18,10 +18,11 @@ bool IsNegative(const Number& n) { return WordMode ? n.word < 0 : n.digits[n.cou
 void TruncatedDivMod(Number& r, Number& q, const Number& v, const Number& u) {
   NumDivMod(r, q, v, u);
   if (!IsNegative(v)) return;
-  if (WordMode)
+  if (WordMode) {
     r.word = -r.word;  // |r| < |v| <= 2^31
-  else
+  } else {
     NumNegate(r);
+  }
 }
 
 void LiftRemainder(Number& r, Number& q, const Number& v) {

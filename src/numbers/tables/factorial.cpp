@@ -67,7 +67,7 @@ void RangeProduct(int32_t lo, int32_t hi, Number& product) {
 
 // The same product modulo the modulus (hi < m); 0 as soon as a partial product is 0.
 int32_t RangeProductMod(int32_t lo, int32_t hi) {
-  if (int64_t{hi} - lo < kSplitBelow) {  // hi may be a negative word: the product is then 1
+  if (hi - lo < kSplitBelow) {
     int32_t product = 1;
     for (int32_t i = lo; i <= hi && product != 0; ++i) product = ModMul(product, i);
     return product;
@@ -244,6 +244,7 @@ int32_t ModularBinomial(int32_t k, int32_t n) {
 }  // namespace
 
 void Factorial(Number& n) {
+  assert(!WordMode || n.word >= 0);  // the "!" operator refuses negative operands (error 108)
   if (ModularRing) {
     ModularFactorial(n);
   } else if (WordMode) {
