@@ -50,44 +50,6 @@ void NumberGcd(Number& g, const Number& a, const Number& b) {
   }
 }
 
-// The extended Euclidean algorithm on u >= v >= 0: g = gcd(u, v) = s u + t v.
-void EuclidCofactors(Number& g, Number& s, Number& t, const Number& u, const Number& v) {
-  LocalNumber r0, r1, s1, t1, q, r, product;
-  NumCopy(r0, u);
-  NumCopy(r1, v);
-  NumSetInt(s, 1);
-  NumSetInt(s1, 0);
-  NumSetInt(t, 0);
-  NumSetInt(t1, 1);
-  while (!IsZero(r1)) {
-    NumDivModNonNeg(r, q, r1, r0);
-    std::swap<Number>(r0, r1);
-    std::swap<Number>(r1, r);
-    // (s, s1) := (s1, s - q s1), and the same for t.
-    NumMul(product, q, s1);
-    NumSubFrom(product, s);
-    std::swap<Number>(s, s1);
-    NumMul(product, q, t1);
-    NumSubFrom(product, t);
-    std::swap<Number>(t, t1);
-  }
-  NumCopy(g, r0);
-}
-
-// g = gcd(a, b) = s a + t b for integers, by Euclid on |a| and |b|, the larger first.
-void IntegerCofactors(Number& g, Number& s, Number& t, const Number& a, const Number& b) {
-  LocalNumber u, v;
-  NumAbs(u, a);
-  NumAbs(v, b);
-  if (NumLess(u, v)) {
-    EuclidCofactors(g, t, s, v, u);
-  } else {
-    EuclidCofactors(g, s, t, u, v);
-  }
-  if (IsNegative(a)) NumNegate(s);
-  if (IsNegative(b)) NumNegate(t);
-}
-
 // ---- division -----------------------------------------------------------------------------------
 
 // n / d when d divides n in the current ring, else nil. d is non-zero; in word mode the ring has
@@ -190,7 +152,7 @@ Value BuiltinExtendedGcd(TextInput& in) {
   NumberRecord g = NewNumberRecord();
   NumberRecord sa = NewNumberRecord();
   NumberRecord tb = NewNumberRecord();
-  IntegerCofactors(*g, *sa, *tb, NumberOf(*a), NumberOf(*b));
+  NumGcdExt(*g, *sa, *tb, NumberOf(*a), NumberOf(*b));
   StoreVariable(s, NumberValue(std::move(sa)));
   StoreVariable(t, NumberValue(std::move(tb)));
   return NumberValue(std::move(g));

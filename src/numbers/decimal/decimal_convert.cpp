@@ -21,6 +21,7 @@
 #include "numbers/kernels/decimal_kernels.h"
 #include "numbers/kernels/digit_arena.h"
 #include "numbers/kernels/kernels.h"
+#include "numbers/kernels/thresholds.h"
 #include "numbers/integer/number_internal.h"
 
 namespace zandrel {
@@ -125,18 +126,38 @@ int32_t ConvertParts(int32_t* groups, const int32_t* a, int32_t n, LargePowers& 
   return TrimmedLength(groups, count);
 }
 
+// groups := the groups of |n| (n non-zero) from GMP's decimal digits, eight at a time from the
+// least significant end. Returns the number of groups.
+int32_t ConvertByGmp(int32_t* groups, const Number& n, DigitArena& arena) {
+  const LimbVector x = MagnitudeLimbs(n, arena);
+  ProveGmpWorkspace(x.count);
+  // A limb has fewer than 19.3 decimal digits; GMP wants one byte more than the longest result.
+  const int64_t room = 20 * int64_t{x.count} + 1;
+  auto* text = reinterpret_cast<unsigned char*>(arena.Take((room + 3) / 4));
+  const auto length = static_cast<int64_t>(mpn_get_str(text, 10, x.limbs, x.count));
+  int32_t count = 0;
+  for (int64_t end = length; end > 0; end -= kGroupDigits) {
+    int32_t group = 0;
+    for (int64_t i = std::max<int64_t>(0, end - kGroupDigits); i < end; ++i) group = 10 * group + text[i];
+    groups[count++] = group;
+  }
+  return count;
+}
+
 }  // namespace
 
 void ToDecimal(Number& groups, const Number& n) {
   DigitArena arena;
-  const int32_t* magnitude = Magnitude(n, arena);
   // The scratch and the large powers are taken while the result block is held.
   PendingBlock block(groups, ResultBlock(groups, GroupBound(n.count), n, n));
   int32_t count;
-  if (n.count < kSmallNumberDigits) {
-    count = ConvertByDivision(block.Digits(), magnitude, n.count);
+  if (UsesGmpToDecimal(n.count)) {
+    count = ConvertByGmp(block.Digits(), n, arena);
+  } else if (n.count < kSmallNumberDigits) {
+    count = ConvertByDivision(block.Digits(), Magnitude(n, arena), n.count);
   } else {
     LargePowers powers;
+    const int32_t* magnitude = Magnitude(n, arena);
     int32_t* scratch = arena.Take(ConvertScratch(n.count));
     count = ConvertParts(block.Digits(), magnitude, n.count, powers, scratch);
   }

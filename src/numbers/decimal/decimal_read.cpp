@@ -11,6 +11,7 @@
 #include "numbers/kernels/decimal_kernels.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/kernels/kernels.h"
+#include "numbers/kernels/thresholds.h"
 #include "numbers/integer/number_internal.h"
 
 namespace zandrel {
@@ -38,6 +39,7 @@ class DigitGroups {
   }
 
   int32_t DigitCount() const { return static_cast<int32_t>(digits_.size()); }
+  std::string_view Text() const { return digits_; }
 
  private:
   std::string_view digits_;
@@ -60,6 +62,20 @@ void ReadDigits(const DigitGroups& groups, Number& result) {
     for (; carry != 0; carry >>= kDigitBits) digits[count++] = static_cast<int32_t>(carry & kDigitMask);
   }
   Adopt(result, block, count);
+}
+
+// Rational mode, long constants: GMP's conversion of the digit values.
+void ReadDigitsByGmp(const DigitGroups& groups, Number& result) {
+  const std::string_view text = groups.Text();
+  DigitArena arena;
+  auto* values = reinterpret_cast<unsigned char*>(arena.Take((int64_t{groups.DigitCount()} + 3) / 4));
+  for (std::size_t i = 0; i < text.size(); ++i) values[i] = static_cast<unsigned char>(text[i] - '0');
+  // A limb holds more than 19 decimal digits; GMP wants one limb more than the longest result.
+  const int64_t room = groups.DigitCount() / 19 + 2;
+  mp_limb_t* limbs = TakeLimbs(arena, room);
+  ProveGmpWorkspace(room);
+  const mp_size_t count = mpn_set_str(limbs, values, text.size(), 10);
+  SetFromLimbs(result, limbs, count, +1);
 }
 
 // A modular ground ring: the residue of the value, reduced after every step.
@@ -98,6 +114,7 @@ int32_t ReadWrappedWord(const DigitGroups& groups) {
 void ReadDecimalDigits(std::string_view digits, Number& result) {
   const DigitGroups groups(digits);
   if (!WordMode) {
+    if (UsesGmpFromDecimal(groups.DigitCount())) return ReadDigitsByGmp(groups, result);
     ReadDigits(groups, result);
   } else if (ModularRing) {
     result.word = ReadResidue(groups);

@@ -119,6 +119,12 @@ void NumGcd(Number& g, const Number& a, const Number& b);
 // g := gcd(|a|, |b|), a1 := a / g, b1 := b / g; isOne := (g = 1), and then a1, b1 are a, b.
 void NumGcdCofactors(bool& isOne, Number& a1, Number& b1, Number& g, const Number& a, const Number& b);
 
+// g := gcd(a, b) >= 0 and cofactors with s a + t b = g, those of the extended Euclidean
+// algorithm on |a| and |b| (the larger first), the cofactor of a negative operand negated;
+// gcd(a, 0) = |a| with s = sgn(a) (1 for a = 0), t = 0 (rational). g, s and t are distinct
+// from each other and from a and b.
+void NumGcdExt(Number& g, Number& s, Number& t, const Number& a, const Number& b);
+
 // ---- Shifts and roots (n >= 0; both forms unless marked) ---------------------------------------
 
 void NumShiftRight(int64_t k, Number& n);   // n := n div 2^k

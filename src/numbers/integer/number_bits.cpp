@@ -5,6 +5,7 @@
 
 #include "numbers/ring/ground_ring.h"
 #include "numbers/kernels/kernels.h"
+#include "numbers/kernels/thresholds.h"
 #include "numbers/integer/number.h"
 #include "numbers/integer/number_internal.h"
 
@@ -68,6 +69,14 @@ void NumSqrt(Number& n) {
   }
   assert(Sign(n) >= 0);
   DigitArena arena;
+  if (UsesGmpSqrt(n.count)) {
+    const LimbVector x = MagnitudeLimbs(n, arena);
+    ProveGmpWorkspace(x.count);
+    const mp_size_t rootCount = (x.count + 1) / 2;
+    mp_limb_t* root = TakeLimbs(arena, rootCount);
+    mpn_sqrtrem(root, nullptr, x.limbs, x.count);
+    return SetFromLimbs(n, root, rootCount, +1);
+  }
   int32_t* scratch = arena.Take(SqrtScratchDigits(n.count));
   // Taken last: nothing between here and Adopt can throw.
   const DigitBlock root = FreshBlock(n.count / 2 + 2);

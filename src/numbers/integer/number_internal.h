@@ -2,6 +2,8 @@
 // magnitudes of rational-form Numbers.
 #pragma once
 
+#include <gmp.h>
+
 #include <cstdint>
 
 #include "memory/pools.h"
@@ -45,6 +47,7 @@ class PendingBlock {
   PendingBlock& operator=(const PendingBlock&) = delete;
 
   int32_t* Digits() const { return block_.digits; }
+  DigitBlock Block() const { return block_; }
   // n := the first `count` digits, as Adopt.
   void AdoptInto(Number& n, int32_t count) {
     fresh_ = false;
@@ -75,5 +78,37 @@ void NegateDigits(int32_t* digits, int32_t count);
 
 // The magnitude of n: its own digits when n >= 0, else their negation copied into `arena`.
 const int32_t* Magnitude(const Number& n, DigitArena& arena);
+
+// ---- number_limbs.cpp: operands and results of GMP's low-level layer ----------------------------
+
+static_assert(sizeof(mp_limb_t) == sizeof(uint64_t) && GMP_NUMB_BITS == 64, "GMP limbs are 64-bit words");
+
+// A magnitude as GMP limbs, least significant first, trimmed (count >= 1).
+struct LimbVector {
+  mp_limb_t* limbs;
+  mp_size_t count;
+};
+
+// GMP takes its working memory from the heap and cannot survive a request that fails, so before
+// a call on operands of `operandLimbs` limbs in all, as much memory as its methods need at most
+// is requested and given back at once: an exhausted heap reaches the low-heap handler here, where
+// the computation can still be abandoned.
+void ProveGmpWorkspace(int64_t operandLimbs);
+
+// Room for `count` limbs in the arena.
+mp_limb_t* TakeLimbs(DigitArena& arena, int64_t count);
+
+// |n| as limbs in the arena, with room for `extra` limbs beyond those the digits need.
+LimbVector MagnitudeLimbs(const Number& n, DigitArena& arena, int64_t extra = 0);
+
+// A block for the result `sign` * limbs[0..count): n's own when it has room, so take it only
+// once every operand has been read.
+DigitBlock LimbResultBlock(const Number& n, mp_size_t count);
+
+// Fills `block` with sign * limbs[0..count); returns the digit count to adopt.
+int32_t FillFromLimbs(DigitBlock block, const mp_limb_t* limbs, mp_size_t count, int32_t sign);
+
+// n := sign * limbs[0..count).
+void SetFromLimbs(Number& n, const mp_limb_t* limbs, mp_size_t count, int32_t sign);
 
 }  // namespace zandrel::number_internal

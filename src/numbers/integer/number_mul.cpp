@@ -4,6 +4,7 @@
 
 #include "numbers/ring/ground_ring.h"
 #include "numbers/kernels/kernels.h"
+#include "numbers/kernels/thresholds.h"
 #include "numbers/ring/modular_word.h"
 #include "numbers/integer/number.h"
 #include "numbers/integer/number_internal.h"
@@ -26,10 +27,31 @@ int32_t DigitAsWord(int32_t d) {
   return residue < 0 ? residue + Modulus : residue;
 }
 
-using MagnitudeProduct = void (*)(int32_t*, const int32_t*, int32_t, const int32_t*, int32_t, int32_t*);
+// The schoolbook method alone, or the fastest method for the sizes.
+enum class MulMethod { Schoolbook, Fastest };
+
+// c := sign * |a| * |b| by GMP; a square when a and b are one Number.
+void MultiplyLimbs(Number& c, const Number& a, const Number& b, int32_t sign) {
+  DigitArena arena;
+  const LimbVector x = MagnitudeLimbs(a, arena);
+  ProveGmpWorkspace(int64_t{x.count} + LimbsForDigits(b.count));
+  if (&a == &b) {
+    mp_limb_t* square = TakeLimbs(arena, 2 * x.count);
+    mpn_sqr(square, x.limbs, x.count);
+    return SetFromLimbs(c, square, 2 * x.count, sign);
+  }
+  LimbVector y = MagnitudeLimbs(b, arena);
+  mp_limb_t* product = TakeLimbs(arena, x.count + y.count);
+  if (x.count >= y.count) {
+    mpn_mul(product, x.limbs, x.count, y.limbs, y.count);
+  } else {
+    mpn_mul(product, y.limbs, y.count, x.limbs, x.count);
+  }
+  SetFromLimbs(c, product, x.count + y.count, sign);
+}
 
 // c := a * b, the magnitudes multiplied by `method`.
-void Multiply(Number& c, const Number& a, const Number& b, MagnitudeProduct method) {
+void Multiply(Number& c, const Number& a, const Number& b, MulMethod method) {
   if (WordMode) {
     c.word = WordProduct(a.word, b.word);
     return;
@@ -42,13 +64,20 @@ void Multiply(Number& c, const Number& a, const Number& b, MagnitudeProduct meth
     SetShort(c, ShortValue(a) * ShortValue(b));
     return;
   }
+  if (method == MulMethod::Fastest && (&a == &b ? a.count >= GmpSqrCutoff : UsesGmpMul(a.count, b.count))) {
+    return MultiplyLimbs(c, a, b, Sign(a) * Sign(b));
+  }
   DigitArena arena;
   const int32_t* x = Magnitude(a, arena);
   const int32_t* y = Magnitude(b, arena);
   int32_t* scratch = arena.Take(MulScratchDigits(a.count, b.count));
   const int32_t count = a.count + b.count;
   const DigitBlock block = ResultBlock(c, count, a, b);
-  method(block.digits, x, a.count, y, b.count, scratch);
+  if (method == MulMethod::Fastest) {
+    MulMagnitudes(block.digits, x, a.count, y, b.count, scratch);
+  } else {
+    MulSchoolbook(block.digits, x, a.count, y, b.count, scratch);
+  }
   if (Sign(a) != Sign(b)) NegateDigits(block.digits, count);
   Adopt(c, block, count);
 }
@@ -74,9 +103,9 @@ void NumMulDigit(Number& c, int32_t d, const Number& a) {
   Adopt(c, block, count);
 }
 
-void NumMulSchool(Number& c, const Number& a, const Number& b) { Multiply(c, a, b, MulSchoolbook); }
+void NumMulSchool(Number& c, const Number& a, const Number& b) { Multiply(c, a, b, MulMethod::Schoolbook); }
 
-void NumMul(Number& c, const Number& a, const Number& b) { Multiply(c, a, b, MulMagnitudes); }
+void NumMul(Number& c, const Number& a, const Number& b) { Multiply(c, a, b, MulMethod::Fastest); }
 
 void NumMulInts(Number& c, int32_t x, int32_t y) {
   assert(std::abs(x) < kDigitBase && std::abs(y) < kDigitBase);

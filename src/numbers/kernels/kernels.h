@@ -173,6 +173,20 @@ int32_t NumModList(int32_t* r, const int32_t* v, int32_t nv, const int32_t* u, i
 // u mod d for a one-digit divisor 0 < d < 2^28.
 int32_t ModDigit(const int32_t* u, int32_t nu, int32_t d);
 
+// ---- limb_convert.cpp: digits and 64-bit limbs, the operands of GMP's low-level layer ----------
+
+// Limbs that hold n digits, and digits that hold n limbs.
+inline int64_t LimbsForDigits(int64_t n) { return (kDigitBits * n + 63) / 64; }
+inline int64_t DigitsForLimbs(int64_t n) { return (64 * n + kDigitBits - 1) / kDigitBits; }
+
+// limbs := |d| for a signed-digit vector d[0..n) (every non-zero digit carrying one sign);
+// limbs has room for LimbsForDigits(n) limbs. Returns the trimmed limb count (at least 1).
+int32_t DigitsToLimbs(uint64_t* limbs, const int32_t* d, int32_t n);
+
+// d[0..count) := sign times the low `count` digits of limbs[0..nl), sign = +1 or -1; limbs
+// beyond nl read as zero.
+void LimbsToDigits(int32_t* d, int32_t count, const uint64_t* limbs, int32_t nl, int32_t sign);
+
 // ---- gcd_word.cpp, gcd_binary.cpp --------------------------------------------------------------
 
 // Binary gcd of two positive machine integers (below 2^32, so that the magnitude of any 32-bit
