@@ -1,10 +1,9 @@
-// Conversion to decimal groups against GMP's decimal conversion, the base-10^8 products, and the
-// table of powers of 2^28 with and without a (possibly damaged) data file.
+// Conversion to decimal groups against GMP's decimal conversion, and the table of powers of 2^28
+// with and without a (possibly damaged) data file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/kernels/decimal_kernels.h"
 #include "numbers/ring/ground_ring.h"
-#include "numbers/kernels/kernels.h"
 #include "test_decimal_oracle.h"
 
 namespace zandrel::test {
@@ -31,8 +29,8 @@ void ExpectConverts(mpz_srcptr value) {
   ASSERT_EQ(GroupsText(n.n.digits, n.n.count), expected.Decimal());
 }
 
-// Decimal lengths: every length up to 40 (the direct division and the first splits), then
-// log-spaced up to 20000, where powers beyond the table are built.
+// Decimal lengths: every length up to 40, then log-spaced up to 20000; Numbers below 12 digits
+// (about 100 decimal digits) are divided by 10^8, longer ones are converted by GMP.
 std::vector<int> DecimalLengths() {
   std::vector<int> lengths;
   for (int d = 1; d <= 40; ++d) lengths.push_back(d);
@@ -60,8 +58,9 @@ TEST(ToDecimal, MatchesGmpFromOneToTwentyThousandDigits) {
 }
 
 TEST(ToDecimal, PowersOfTheBaseAndTheirNeighbours) {
-  // Runs of zero or full digits in the low parts, around the end of the power table.
-  for (int k : {1, 2, 15, 16, 17, 129, 130, 131, 260, 261, 262, 523, 1040, 2083}) {
+  // Runs of zero or full digits: short ones, on both sides of 12 digits, where GMP takes over,
+  // and far above.
+  for (int k : {1, 2, 10, 11, 12, 130, 523, 2083}) {
     Mpz value;
     mpz_ui_pow_ui(value, 2, 28 * k);
     ExpectConverts(value);
@@ -86,37 +85,6 @@ TEST(ToDecimal, WorksOnRationalFormNumbersInWordMode) {
   EXPECT_EQ(GroupsText(groups.n.digits, groups.n.count), value.Decimal());
 }
 
-// Random group vectors, biased to all-nines groups, against GMP's product.
-TEST(DecimalKernels, ProductsMatchGmpForBalancedAndUnbalancedOperands) {
-  std::mt19937_64 random(7);
-  auto groups = [&](int32_t n) {
-    std::vector<int32_t> g(n);
-    const bool nines = random() % 4 == 0;
-    for (int32_t& x : g) x = nines ? kGroupBase - 1 : static_cast<int32_t>(random() % kGroupBase);
-    if (g[n - 1] == 0) g[n - 1] = 1;
-    return g;
-  };
-  for (int trial = 0; trial < 300; ++trial) {
-    const int32_t na = 1 + static_cast<int32_t>(random() % 300);
-    const int32_t nb = trial % 2 ? na - static_cast<int32_t>(random() % (na / 2 + 1)) : 1 + static_cast<int32_t>(random() % 300);
-    const std::vector<int32_t> a = groups(na), b = groups(nb);
-    std::vector<int32_t> r(na + nb);
-    std::vector<int64_t> scratch((MulScratchDigits<DecimalGroups>(na, nb) + 1) / 2);
-    MulMagnitudes<DecimalGroups>(r.data(), a.data(), na, b.data(), nb, reinterpret_cast<int32_t*>(scratch.data()));
-    Mpz x(GroupsText(a.data(), na).c_str()), y(GroupsText(b.data(), nb).c_str()), product;
-    mpz_mul(product, x, y);
-    const int32_t nr = TrimmedLength(r.data(), na + nb);
-    ASSERT_EQ(GroupsText(r.data(), nr), product.Decimal()) << na << " x " << nb;
-  }
-}
-
-TEST(DecimalKernels, KaratsubaFromElevenGroupsForBalancedOperands) {
-  EXPECT_TRUE(UsesKaratsuba<DecimalGroups>(11, 11));
-  EXPECT_FALSE(UsesKaratsuba<DecimalGroups>(10, 11));
-  EXPECT_TRUE(UsesKaratsuba<DecimalGroups>(11, 21));
-  EXPECT_FALSE(UsesKaratsuba<DecimalGroups>(11, 22));
-}
-
 // ---- The power table -------------------------------------------------------------------------
 
 void ExpectPowerTableIsExact() {
@@ -127,9 +95,6 @@ void ExpectPowerTableIsExact() {
     ASSERT_TRUE(IsGroupList(power));
     ASSERT_EQ(GroupsText(power.digits, power.count), expected.Decimal()) << "P" << k;
   }
-  Mpz large;
-  mpz_ui_pow_ui(large, 3, 20000);  // its conversion needs powers beyond the table
-  ExpectConverts(large);
 }
 
 void PutRecord(std::string& bytes, int32_t value) {

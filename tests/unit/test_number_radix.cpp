@@ -1,6 +1,6 @@
-// The sum and product kernels, one template for every radix, run in base 2^28 and in base 10^8
-// against GMP: products on lengths around each radix's Karatsuba cutoff, and sums and products
-// by a word with the output on an operand.
+// Digit kernels against GMP: the product by a word, one template for both radixes, in base 2^28
+// and in base 10^8 with the output on the operand; and the schoolbook product in base 2^28 on
+// lengths around its change from pairs of digits to rows.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -22,7 +22,7 @@ class RadixKernels : public ::testing::Test {
   using Limbs = std::vector<int32_t>;
 
   // n random limbs with a non-zero top; one vector in four is all B - 1, where carries run
-  // furthest, and one in four has a zero low half, which Karatsuba's low parts lose.
+  // furthest, and one in four has a zero low half, where products have runs of zero columns.
   Limbs Magnitude(int32_t n) {
     Limbs limbs(n);
     const uint64_t kind = random_() % 4;
@@ -44,9 +44,6 @@ class RadixKernels : public ::testing::Test {
 
   static void Value(mpz_t out, const Limbs& limbs) { Value(out, limbs.data(), static_cast<int32_t>(limbs.size())); }
 
-  // out := B^n.
-  static void PowerOfBase(mpz_t out, int32_t n) { mpz_ui_pow_ui(out, R::kBase, n); }
-
   std::mt19937_64 random_{2028};
 };
 
@@ -60,64 +57,6 @@ class RadixName {
 
 using Radixes = ::testing::Types<BinaryDigits, DecimalGroups>;
 TYPED_TEST_SUITE(RadixKernels, Radixes, RadixName);
-
-// Scratch that starts on an 8-byte boundary.
-struct Scratch {
-  explicit Scratch(int64_t limbs) : words(limbs / 2 + 1) {}
-  int32_t* data() { return reinterpret_cast<int32_t*>(words.data()); }
-  std::vector<uint64_t> words;
-};
-
-TYPED_TEST(RadixKernels, ProductsAroundTheKaratsubaCutoffMatchGmp) {
-  using R = TypeParam;
-  const int32_t c = KaratsubaMinLength<R>();
-  const std::pair<int32_t, int32_t> kLengths[] = {
-      {c - 1, c - 1}, {c - 1, c}, {c, c}, {c, c + 1}, {c + 1, c + 1}, {c, 2 * c - 1}, {c, 2 * c},
-      {2 * c - 1, 2 * c - 1}, {2 * c, 2 * c + 1}, {4 * c + 3, 4 * c + 1}, {1, 4 * c}, {3, c}};
-  for (const auto& [na, nb] : kLengths) {
-    for (int trial = 0; trial < 8; ++trial) {
-      const auto a = this->Magnitude(na), b = this->Magnitude(nb);
-      Mpz x, y, expected, got;
-      this->Value(x, a);
-      this->Value(y, b);
-      mpz_mul(expected, x, y);
-      Scratch scratch(MulScratchDigits<R>(na, nb));
-      std::vector<int32_t> r(na + nb);
-      MulMagnitudes<R>(r.data(), a.data(), na, b.data(), nb, scratch.data());
-      this->Value(got, r);
-      ASSERT_EQ(mpz_cmp(got, expected), 0) << na << " x " << nb;
-      MulSchoolbook<R>(r.data(), a.data(), na, b.data(), nb, scratch.data());
-      this->Value(got, r);
-      ASSERT_EQ(mpz_cmp(got, expected), 0) << "schoolbook " << na << " x " << nb;
-    }
-  }
-}
-
-TYPED_TEST(RadixKernels, SumsMatchGmpWithTheOutputOnEitherOperand) {
-  using R = TypeParam;
-  const std::pair<int32_t, int32_t> kLengths[] = {{1, 1}, {2, 1}, {9, 9}, {9, 4}, {40, 39}};
-  for (const auto& [na, nb] : kLengths) {
-    for (int trial = 0; trial < 8; ++trial) {
-      const auto a = this->Magnitude(na);
-      auto b = this->Magnitude(nb);
-      b.resize(na);  // room for the sum when it goes into b
-      Mpz x, y, sum, carryUnit;
-      this->Value(x, a);
-      this->Value(y, b);
-      mpz_add(sum, x, y);
-      this->PowerOfBase(carryUnit, na);
-      for (const int output : {0, 1, 2}) {  // apart, on a, on b
-        auto inA = a, inB = b, apart = std::vector<int32_t>(na);
-        int32_t* r = output == 0 ? apart.data() : output == 1 ? inA.data() : inB.data();
-        const int32_t carry = AddMagnitudes<R>(r, inA.data(), na, inB.data(), nb);
-        Mpz got;
-        this->Value(got, r, na);
-        mpz_addmul_ui(got, carryUnit, carry);
-        ASSERT_EQ(mpz_cmp(got, sum), 0) << na << " + " << nb << " limbs into " << output;
-      }
-    }
-  }
-}
 
 TYPED_TEST(RadixKernels, WordProductsMatchGmpInPlace) {
   using R = TypeParam;
@@ -133,6 +72,36 @@ TYPED_TEST(RadixKernels, WordProductsMatchGmpInPlace) {
       ASSERT_TRUE(count == 1 || a[count - 1] != 0) << "untrimmed";
       this->Value(got, a.data(), count);
       ASSERT_EQ(mpz_cmp(got, expected), 0) << n << " limbs * " << d;
+    }
+  }
+}
+
+// Scratch that starts on an 8-byte boundary.
+struct Scratch {
+  explicit Scratch(int64_t digits) : words(digits / 2 + 1) {}
+  int32_t* data() { return reinterpret_cast<int32_t*>(words.data()); }
+  std::vector<uint64_t> words;
+};
+
+using DigitKernels = RadixKernels<BinaryDigits>;
+
+TEST_F(DigitKernels, SchoolbookProductsAroundThePairsCutoffMatchGmp) {
+  const int32_t c = SchoolbookColumnsCutoff + 1;
+  const std::pair<int32_t, int32_t> kLengths[] = {
+      {c - 1, c - 1}, {c - 1, c}, {c, c}, {c, c + 1}, {c + 1, c + 1}, {c, 2 * c - 1}, {c, 2 * c},
+      {2 * c - 1, 2 * c - 1}, {2 * c, 2 * c + 1}, {4 * c + 3, 4 * c + 1}, {1, 4 * c}, {3, c}};
+  for (const auto& [na, nb] : kLengths) {
+    for (int trial = 0; trial < 8; ++trial) {
+      const auto a = Magnitude(na), b = Magnitude(nb);
+      Mpz x, y, expected, got;
+      Value(x, a);
+      Value(y, b);
+      mpz_mul(expected, x, y);
+      Scratch scratch(MulScratchDigits(na, nb));
+      std::vector<int32_t> r(na + nb);
+      MulSchoolbook(r.data(), a.data(), na, b.data(), nb, scratch.data());
+      Value(got, r);
+      ASSERT_EQ(mpz_cmp(got, expected), 0) << na << " x " << nb;
     }
   }
 }

@@ -1,7 +1,6 @@
 // Square roots and shifts of Numbers against GMP.
 #include <gtest/gtest.h>
 
-#include "numbers/kernels/kernels.h"
 #include "numbers/integer/number.h"
 #include "test_number_oracle.h"
 
@@ -92,12 +91,6 @@ TEST(NumberShift, ShiftsMatchGmp) {
     mpz_mul_2exp(expected, expected, 28 * digits);
     ASSERT_TRUE(Holds(x, expected)) << "... * B^" << digits;
   }
-}
-
-TEST(NumberShift, TrailingZeroBitsOfDigits) {
-  const int32_t cases[][2] = {{0, 28}, {1, 0}, {-1, 0}, {2, 1}, {-2, 1}, {1 << 27, 27}, {-(1 << 27), 27}, {12, 2},
-                              {kBase - 1, 0}};
-  for (const auto& c : cases) EXPECT_EQ(TrailingZeroBits(c[0]), c[1]) << c[0];
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The table P1..P130 of the powers (2^28)^k in decimal groups, which turns base-2^28 digits into
-// decimal.
+// The table P1..P130 of the powers (2^28)^k in decimal groups, the first part of the start-up
+// file pow2028.bin.
 //
 // Each power is the previous one times 2^28, a single pass of MulDigit, so the whole table
 // costs about 70000 word products and is always computed. The start-up file holds the same

@@ -29,6 +29,10 @@ void ShiftLeftDigits(Number& n, int64_t k) {
   Adopt(n, block, count + 1);
 }
 
+// sqrt(w) rounded to the nearest integer in double precision (the root of 99 is 10): NumSqrt's
+// result for a word and for a one-digit Number.
+int32_t RoundedRoot(int32_t w) { return static_cast<int32_t>(std::llround(std::sqrt(double(w)))); }
+
 }  // namespace
 
 void NumShiftRight(int64_t k, Number& n) {
@@ -64,24 +68,18 @@ void NumShiftDigits(int32_t k, Number& n) { ShiftLeftDigits(n, int64_t{k} * kDig
 void NumSqrt(Number& n) {
   if (WordMode) {
     assert(n.word >= 0);
-    n.word = static_cast<int32_t>(std::llround(std::sqrt(double(n.word))));
+    n.word = RoundedRoot(n.word);
     return;
   }
   assert(Sign(n) >= 0);
+  if (!UsesGmpSqrt(n.count)) return NumSetDigit(n, RoundedRoot(n.digits[0]));
   DigitArena arena;
-  if (UsesGmpSqrt(n.count)) {
-    const LimbVector x = MagnitudeLimbs(n, arena);
-    ProveGmpWorkspace(x.count);
-    const mp_size_t rootCount = (x.count + 1) / 2;
-    mp_limb_t* root = TakeLimbs(arena, rootCount);
-    mpn_sqrtrem(root, nullptr, x.limbs, x.count);
-    return SetFromLimbs(n, root, rootCount, +1);
-  }
-  int32_t* scratch = arena.Take(SqrtScratchDigits(n.count));
-  // Taken last: nothing between here and Adopt can throw.
-  const DigitBlock root = FreshBlock(n.count / 2 + 2);
-  const int32_t count = SqrtNewton(root.digits, n.digits, n.count, scratch);
-  Adopt(n, root, count);
+  const LimbVector x = MagnitudeLimbs(n, arena);
+  ProveGmpWorkspace(x.count);
+  const mp_size_t rootCount = (x.count + 1) / 2;
+  mp_limb_t* root = TakeLimbs(arena, rootCount);
+  mpn_sqrtrem(root, nullptr, x.limbs, x.count);
+  SetFromLimbs(n, root, rootCount, +1);
 }
 
 bool NumToInt(const Number& n, int32_t& value) {

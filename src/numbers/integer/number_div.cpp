@@ -161,14 +161,13 @@ void NumGcd(Number& g, const Number& a, const Number& b) {
   }
   assert(!IsZero(a) && !IsZero(b));
   if (UsesGmpGcd(a.count, b.count)) return GcdLimbs(g, a, b);
+  // One operand is a digit d, and gcd(d, x) = gcd(d, |x| mod d), which is d when d divides x.
+  const Number& digit = a.count == 1 ? a : b;
+  const Number& other = a.count == 1 ? b : a;
+  const int32_t d = std::abs(digit.digits[0]);
   DigitArena arena;
-  const int32_t* x = Magnitude(a, arena);
-  const int32_t* y = Magnitude(b, arena);
-  int32_t* scratch = arena.Take(GcdScratchDigits(a.count, b.count));
-  // Taken last: nothing between here and Adopt can throw.
-  const DigitBlock block = ResultBlock(g, std::min(a.count, b.count) + 1, a, b);
-  const int32_t count = GcdBinary(block.digits, x, a.count, y, b.count, scratch);
-  Adopt(g, block, count);
+  const int32_t remainder = ModDigit(Magnitude(other, arena), other.count, d);
+  NumSetDigit(g, remainder == 0 ? d : static_cast<int32_t>(WordGcd(d, remainder)));
 }
 
 // The cofactors are the exact quotients of the operands by their gcd. (Euclid's quotients could

@@ -27,7 +27,7 @@ int32_t DigitAsWord(int32_t d) {
   return residue < 0 ? residue + Modulus : residue;
 }
 
-// The schoolbook method alone, or the fastest method for the sizes.
+// The schoolbook method alone, or GMP where it is faster.
 enum class MulMethod { Schoolbook, Fastest };
 
 // c := sign * |a| * |b| by GMP; a square when a and b are one Number.
@@ -73,11 +73,7 @@ void Multiply(Number& c, const Number& a, const Number& b, MulMethod method) {
   int32_t* scratch = arena.Take(MulScratchDigits(a.count, b.count));
   const int32_t count = a.count + b.count;
   const DigitBlock block = ResultBlock(c, count, a, b);
-  if (method == MulMethod::Fastest) {
-    MulMagnitudes(block.digits, x, a.count, y, b.count, scratch);
-  } else {
-    MulSchoolbook(block.digits, x, a.count, y, b.count, scratch);
-  }
+  MulSchoolbook(block.digits, x, a.count, y, b.count, scratch);
   if (Sign(a) != Sign(b)) NegateDigits(block.digits, count);
   Adopt(c, block, count);
 }

@@ -1,8 +1,8 @@
 // Decimal groups: digit vectors in base 10^8, least significant group first, the form in which
 // numbers are converted to and from decimal text.
 //
-// The sum and product kernels of kernels.h serve them with the radix DecimalGroups, e.g.
-// MulMagnitudes<DecimalGroups>; they follow the common contract stated there.
+// MulDigit of kernels.h serves them with the radix DecimalGroups, under the common contract
+// stated there.
 #pragma once
 
 #include <cstdint>

@@ -2,24 +2,16 @@
 //
 // Contract: nu >= nv >= 1, v trimmed and non-zero; q (nu - nv + 1 digits) and r (nv digits) are
 // optional, may carry leading zeros, and overlap nothing; `scratch` holds DivScratchDigits(nu, nv)
-// digits, 8-byte aligned.
+// digits.
 //
 // Each quotient digit is estimated from the two leading digits of the partial remainder and the
 // leading digit of the divisor, corrected with the divisor's second digit, and then fixed by at
 // most one add-back (Knuth's algorithm D). Both operands are first shifted left so that the
 // divisor's leading digit has its top bit set; with that normalisation the corrected estimate is
 // never more than one too large.
-//
-// Long divisions run on pairs of digits, limbs of 56 bits with 128-bit products, which quarters
-// the number of multiply-and-subtract steps; the quotient and remainder are the same, as they are
-// unique. For the pairs to stay normalised the divisor must have an even number of digits, so an
-// odd one is padded with a zero digit at the bottom (both operands are multiplied by B, which
-// leaves the quotient alone and scales the remainder by B).
 #include <bit>
-#include <cstring>
 
 #include "numbers/kernels/kernels.h"
-#include "numbers/kernels/thresholds.h"
 
 namespace zandrel {
 
@@ -106,7 +98,7 @@ void DivModDigit(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, int32_t d
 
 int32_t NormalisingShift(const int32_t* v, int32_t nv) { return kDigitBits - std::bit_width(uint32_t(v[nv - 1])); }
 
-// Short quotients: the division runs on digits.
+// Divisors of two digits or more: u and v are normalised into scratch and divided there.
 void DivideByDigits(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
                     int32_t* scratch) {
   const int32_t shift = NormalisingShift(v, nv);
@@ -118,44 +110,10 @@ void DivideByDigits(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const 
   if (r != nullptr) ShiftRightBits(r, un, nv, shift);
 }
 
-// Long quotients: the division runs on pairs of digits.
-void DivideByPairs(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
-                   int32_t* scratch) {
-  const int32_t shift = NormalisingShift(v, nv);
-  const int32_t pad = nv % 2;
-  // Digits of v * 2^shift * B^pad (an even count) and of u * 2^shift * B^pad with its shifted-out
-  // digit, padded with zero digits to a whole number of pairs plus one zero pair on top.
-  const int32_t vDigits = nv + pad;
-  const int32_t uPairs = (nu + 1 + pad + 1) / 2;
-  int64_t* vLimbs = reinterpret_cast<int64_t*>(scratch);
-  int64_t* uLimbs = vLimbs + vDigits / 2;
-  int64_t* qLimbs = uLimbs + uPairs + 1;
-  int32_t* digits = reinterpret_cast<int32_t*>(qLimbs + uPairs);  // room for 2 * uPairs digits
-
-  std::memset(digits, 0, sizeof(int32_t) * 2 * uPairs);
-  ShiftLeftBits(digits + pad, v, nv, shift);
-  PackDigitPairs(vLimbs, digits, vDigits);
-  std::memset(digits, 0, sizeof(int32_t) * 2 * uPairs);
-  digits[pad + nu] = ShiftLeftBits(digits + pad, u, nu, shift);
-  PackDigitPairs(uLimbs, digits, 2 * uPairs);
-  uLimbs[uPairs] = 0;
-
-  DivideNormalised<BinaryPairs>(q != nullptr ? qLimbs : nullptr, uLimbs, uPairs, vLimbs, vDigits / 2);
-  if (q != nullptr) UnpackDigitPairs(q, qLimbs, nu - nv + 1);
-  if (r != nullptr) {
-    UnpackDigitPairs(digits, uLimbs, vDigits);
-    ShiftRightBits(r, digits + pad, nv, shift);
-  }
-}
-
 }  // namespace
 
-int64_t DivScratchDigits(int32_t nu, int32_t nv) {
-  // The pairs layout: v's limbs, u's limbs with a zero on top, the quotient limbs, and the
-  // digits being packed, each limb two digits.
-  const int64_t uPairs = (int64_t{nu} + 3) / 2;
-  return (nv + 1) + 2 * (uPairs + 1) + 2 * uPairs + 2 * uPairs;
-}
+// The normalised divisor, and the normalised dividend with the digit shifted out of its top.
+int64_t DivScratchDigits(int32_t nu, int32_t nv) { return int64_t{nv} + nu + 1; }
 
 void DivModLong(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int32_t* v, int32_t nv,
                 int32_t* scratch) {
@@ -164,20 +122,9 @@ void DivModLong(int32_t* q, int32_t* r, const int32_t* u, int32_t nu, const int3
   assert(r == nullptr || (SameOrDisjoint(r, nv, u, nu) && r != u));
   if (nv == 1) {
     DivModDigit(q, r, u, nu, v[0]);
-  } else if (nv >= DivPairsCutoff && nu - nv >= DivPairsCutoff) {
-    DivideByPairs(q, r, u, nu, v, nv, scratch);
   } else {
     DivideByDigits(q, r, u, nu, v, nv, scratch);
   }
-}
-
-int32_t NumModList(int32_t* r, const int32_t* v, int32_t nv, const int32_t* u, int32_t nu, int32_t* scratch) {
-  if (nu < nv) {
-    std::memcpy(r, u, sizeof(int32_t) * nu);
-    return nu;
-  }
-  DivModLong(nullptr, r, u, nu, v, nv, scratch);
-  return TrimmedLength(r, nv);
 }
 
 int32_t ModDigit(const int32_t* u, int32_t nu, int32_t d) {

@@ -1,14 +1,13 @@
 // Schoolbook multiplication of magnitudes: r[0..na+nb) := a * b.
 //
-// Contract: as MulMagnitudes; `scratch` holds 2 * (na + nb) + 4 digits and starts on an 8-byte
-// boundary (limbs of 56 bits need none).
+// Contract: as MulSchoolbook in kernels.h; `scratch` holds MulScratchDigits(na, nb) digits and
+// starts on an 8-byte boundary.
 //
-// Where a product of two limbs leaves room in 64 bits (digits and decimal groups), the rows
-// x_i * y are added into 64-bit column sums without carrying, which lets the compiler vectorise
-// the inner loop; the columns are brought back to limbs after every RowsPerFold<R>() rows, and
-// once at the end. A short base-2^28 operand (at most SchoolbookColumnsCutoff digits) and the
-// other are instead packed into limbs, pairs of digits, and multiplied column by column: a
-// quarter of the products, each column summed in a 128-bit register.
+// A short operand (at most SchoolbookColumnsCutoff digits) and the other are packed into limbs,
+// pairs of digits, and multiplied column by column: a quarter of the products, each column
+// summed in a 128-bit register. Longer products add the rows x_i * y into 64-bit column sums
+// without carrying, which lets the compiler vectorise the inner loop; the columns are brought
+// back to digits after every RowsPerFold<R>() rows, and once at the end.
 #include <algorithm>
 #include <cstring>
 
@@ -21,12 +20,12 @@ namespace {
 
 // The rows that 64-bit column sums can take between folds: a column starts below 2B and each row
 // adds a product of at most (B - 1)^2; the largest power of two that keeps the sum below 2^64
-// (256 for base 2^28, 1024 for base 10^8), or 0 where a single product does not fit.
+// (256 for base 2^28).
 template <class R>
 constexpr int32_t RowsPerFold() {
-  const UInt128 limit = UInt128{1} << 64;
-  const UInt128 product = UInt128(R::kBase - 1) * UInt128(R::kBase - 1);
-  if (product >= limit) return 0;
+  constexpr UInt128 limit = UInt128{1} << 64;
+  constexpr UInt128 product = UInt128(R::kBase - 1) * UInt128(R::kBase - 1);
+  static_assert(2 * UInt128(R::kBase) + product < limit, "a row must fit in the column sums");
   int32_t rows = 1;
   while (2 * UInt128(R::kBase) + 2 * rows * product < limit) rows *= 2;
   return rows;
@@ -88,32 +87,48 @@ void MulByColumns(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, in
   r[na + nb - 1] = static_cast<Limb<R>>(carry);
 }
 
-}  // namespace
+// limbs[0..(n+1)/2) := the n digits d[0..n) in pairs.
+void PackDigitPairs(int64_t* limbs, const int32_t* d, int32_t n) {
+  for (int32_t i = 0; i + 1 < n; i += 2) limbs[i / 2] = int64_t(d[i]) | (int64_t(d[i + 1]) << kDigitBits);
+  if (n % 2 == 1) limbs[n / 2] = d[n - 1];
+}
 
-template <class R>
-void MulSchoolbook(Limb<R>* r, const Limb<R>* a, int32_t na, const Limb<R>* b, int32_t nb, Limb<R>* scratch) {
-  assert(SameOrDisjoint(r, na + nb, a, na) && r != a && SameOrDisjoint(r, na + nb, b, nb) && r != b);
-  assert(reinterpret_cast<uintptr_t>(scratch) % alignof(uint64_t) == 0);
-  // Rows run over the shorter operand so the vectorised inner loop is the long one.
-  const Limb<R>* x = na <= nb ? a : b;
-  const Limb<R>* y = na <= nb ? b : a;
-  const int32_t nx = std::min(na, nb);
-  const int32_t ny = std::max(na, nb);
-  if constexpr (RowsPerFold<R>() == 0) {
-    MulByColumns<R>(r, x, nx, y, ny);
-  } else {
-    if constexpr (kPacksPairs<R>) {
-      if (nx <= SchoolbookColumnsCutoff) {
-        MulAsPairs<MulSchoolbook<typename R::Pairs>>(r, x, nx, y, ny, scratch);
-        return;
-      }
-    }
-    MulByRows<R>(r, x, nx, y, ny, scratch);
+// d[0..count) := the low `count` digits of the limbs.
+void UnpackDigitPairs(int32_t* d, const int64_t* limbs, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    d[i] = static_cast<int32_t>((limbs[i / 2] >> (i % 2 * kDigitBits)) & kDigitMask);
   }
 }
 
-template void MulSchoolbook<BinaryDigits>(int32_t*, const int32_t*, int32_t, const int32_t*, int32_t, int32_t*);
-template void MulSchoolbook<BinaryPairs>(int64_t*, const int64_t*, int32_t, const int64_t*, int32_t, int64_t*);
-template void MulSchoolbook<DecimalGroups>(int32_t*, const int32_t*, int32_t, const int32_t*, int32_t, int32_t*);
+// r[0..na+nb) := a * b on pairs of digits; `scratch` holds the pairs of both operands and their
+// product.
+void MulAsPairs(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
+  const int32_t la = (na + 1) / 2;
+  const int32_t lb = (nb + 1) / 2;
+  int64_t* pairsOfA = reinterpret_cast<int64_t*>(scratch);
+  int64_t* pairsOfB = pairsOfA + la;
+  int64_t* product = pairsOfB + lb;
+  PackDigitPairs(pairsOfA, a, na);
+  PackDigitPairs(pairsOfB, b, nb);
+  MulByColumns<BinaryPairs>(product, pairsOfA, la, pairsOfB, lb);
+  UnpackDigitPairs(r, product, na + nb);
+}
+
+}  // namespace
+
+void MulSchoolbook(int32_t* r, const int32_t* a, int32_t na, const int32_t* b, int32_t nb, int32_t* scratch) {
+  assert(SameOrDisjoint(r, na + nb, a, na) && r != a && SameOrDisjoint(r, na + nb, b, nb) && r != b);
+  assert(reinterpret_cast<uintptr_t>(scratch) % alignof(uint64_t) == 0);
+  // Rows run over the shorter operand so the vectorised inner loop is the long one.
+  const int32_t* x = na <= nb ? a : b;
+  const int32_t* y = na <= nb ? b : a;
+  const int32_t nx = std::min(na, nb);
+  const int32_t ny = std::max(na, nb);
+  if (nx <= SchoolbookColumnsCutoff) {
+    MulAsPairs(r, x, nx, y, ny, scratch);
+  } else {
+    MulByRows<BinaryDigits>(r, x, nx, y, ny, scratch);
+  }
+}
 
 }  // namespace zandrel

@@ -1,8 +1,7 @@
-// Bit shifts of magnitudes by less than one digit, and the removal of factors of two.
+// Bit shifts of magnitudes by less than one digit.
 //
 // Contract: digits in [0, 2^28); 0 <= bits < 28; the output is the input or disjoint from it.
 // Whole-digit shifts are moves of the vector, done by the callers.
-#include <bit>
 #include <cstring>
 
 #include "numbers/kernels/kernels.h"
@@ -39,25 +38,6 @@ void ShiftRightBits(int32_t* r, const int32_t* a, int32_t n, int32_t bits) {
                                 ((static_cast<uint32_t>(a[i + 1]) & LowBitMask[bits]) << back));
   }
   r[n - 1] = a[n - 1] >> bits;
-}
-
-int32_t TrailingZeroBits(int32_t digit) {
-  // The low bits of -d equal those of d, so a digit's sign does not matter.
-  return digit == 0 ? kDigitBits : std::countr_zero(static_cast<uint32_t>(digit));
-}
-
-int32_t StripTwos(int32_t* a, int32_t n, int64_t& removed) {
-  int32_t zeroDigits = 0;
-  while (a[zeroDigits] == 0) ++zeroDigits;
-  assert(zeroDigits < n);
-  if (zeroDigits > 0) {
-    n -= zeroDigits;
-    std::memmove(a, a + zeroDigits, sizeof(int32_t) * n);
-  }
-  const int32_t bits = TrailingZeroBits(a[0]);
-  ShiftRightBits(a, a, n, bits);
-  removed += int64_t{zeroDigits} * kDigitBits + bits;
-  return TrimmedLength(a, n);
 }
 
 }  // namespace zandrel
