@@ -1,6 +1,6 @@
 // Start-up and the factorial: the two start-up stages that read the data files and build the
 // tables (target: under 100 ms), and 30000! with its conversion to decimal (target: under 1 s),
-// with GMP's factorial and conversion beside it for scale.
+// with GMP's factorial and conversion beside it, and the ratios printed at the end.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
@@ -11,6 +11,7 @@
 #include "numbers/integer/number.h"
 #include "numbers/tables/startup_data.h"
 #include "numbers/tables/startup_tables.h"
+#include "bench_ratios.h"
 
 namespace zandrel {
 namespace {
@@ -61,8 +62,5 @@ int main(int argc, char** argv) {
   zandrel::InitNumberConstants();
   zandrel::ReadStartupData();
   zandrel::BuildPrimeTables();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zandrel::bench::RunWithRatios(argc, argv);
 }
