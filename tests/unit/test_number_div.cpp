@@ -9,18 +9,6 @@ namespace {
 
 constexpr int32_t kMaxDigits = 2000;
 
-// The expected quotient and remainder: |u| divided by |v|, both with the sign of u * v.
-void ExpectedDivision(mpz_t q, mpz_t r, mpz_srcptr v, mpz_srcptr u) {
-  Mpz absU, absV;
-  mpz_abs(absU, u);
-  mpz_abs(absV, v);
-  mpz_tdiv_qr(q, r, absU, absV);
-  if ((mpz_sgn(u) < 0) != (mpz_sgn(v) < 0)) {
-    mpz_neg(q, q);
-    mpz_neg(r, r);
-  }
-}
-
 // A dividend that stresses the quotient-digit estimate: a multiple of v, or just below or
 // above one.
 void DividendFor(mpz_t u, mpz_srcptr v, Operands& operands) {

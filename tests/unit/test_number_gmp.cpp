@@ -62,18 +62,6 @@ TEST(NumberGmp, ProductsAndSquaresAcrossTheCrossovers) {
   }
 }
 
-// |u| divided by |v|, both results with the sign of u * v.
-void ExpectedDivision(mpz_t q, mpz_t r, mpz_srcptr v, mpz_srcptr u) {
-  Mpz absU, absV;
-  mpz_abs(absU, u);
-  mpz_abs(absV, v);
-  mpz_tdiv_qr(q, r, absU, absV);
-  if ((mpz_sgn(u) < 0) != (mpz_sgn(v) < 0)) {
-    mpz_neg(q, q);
-    mpz_neg(r, r);
-  }
-}
-
 TEST(NumberGmp, DivisionsAcrossTheCrossovers) {
   Operands operands(102);
   int trial = 0;

@@ -122,6 +122,19 @@ inline ::testing::AssertionResult Holds(const Number& n, const char* decimal) {
   return Holds(n, expected);
 }
 
+// The quotient and remainder that NumDivMod must give: |u| divided by |v|, both with the sign
+// of u * v.
+inline void ExpectedDivision(mpz_t q, mpz_t r, mpz_srcptr v, mpz_srcptr u) {
+  Mpz absU, absV;
+  mpz_abs(absU, u);
+  mpz_abs(absV, v);
+  mpz_tdiv_qr(q, r, absU, absV);
+  if ((mpz_sgn(u) < 0) != (mpz_sgn(v) < 0)) {
+    mpz_neg(q, q);
+    mpz_neg(r, r);
+  }
+}
+
 // Random operands of chosen or random digit counts, biased towards the values where carries,
 // borrows and quotient estimates go wrong: all-ones digits, powers of B, sparse digits, and the
 // digit boundaries 2^28 - 1, 2^28, 2^56.
