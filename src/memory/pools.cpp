@@ -219,7 +219,13 @@ void LowHeapHandler() {
   throw HeapExhausted();
 }
 
-void InstallLowHeapHandler() { std::set_new_handler(LowHeapHandler); }
+void InstallLowHeapHandler() {
+  std::set_new_handler(LowHeapHandler);
+  // Left to itself, the C library raises this size after each large block given back and keeps
+  // later blocks below it in its own arenas, which grow by large reservations.
+  constexpr int kMapFromBytes = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kMapFromBytes);
+}
 
 }  // namespace zandrel
 

@@ -42,10 +42,10 @@ int32_t ConvertByDivision(int32_t* groups, const int32_t* a, int32_t n) {
 // least significant end. Returns the number of groups.
 int32_t ConvertByGmp(int32_t* groups, const Number& n, DigitArena& arena) {
   const LimbVector x = MagnitudeLimbs(n, arena);
-  ProveGmpWorkspace(x.count);
   // A limb has fewer than 19.3 decimal digits; GMP wants one byte more than the longest result.
   const int64_t room = 20 * int64_t{x.count} + 1;
   auto* text = reinterpret_cast<unsigned char*>(arena.Take((room + 3) / 4));
+  ProveGmpWorkspace(x.count);
   const auto length = static_cast<int64_t>(mpn_get_str(text, 10, x.limbs, x.count));
   int32_t count = 0;
   for (int64_t end = length; end > 0; end -= kGroupDigits) {

@@ -75,9 +75,9 @@ void NumSqrt(Number& n) {
   if (!UsesGmpSqrt(n.count)) return NumSetDigit(n, RoundedRoot(n.digits[0]));
   DigitArena arena;
   const LimbVector x = MagnitudeLimbs(n, arena);
-  ProveGmpWorkspace(x.count);
   const mp_size_t rootCount = (x.count + 1) / 2;
   mp_limb_t* root = TakeLimbs(arena, rootCount);
+  ProveGmpWorkspace(x.count);
   mpn_sqrtrem(root, nullptr, x.limbs, x.count);
   SetFromLimbs(n, root, rootCount, +1);
 }

@@ -31,10 +31,10 @@ void DivideLimbs(Number& r, Number& q, const Number& v, const Number& u, int32_t
   DigitArena arena;
   const LimbVector x = MagnitudeLimbs(u, arena);
   const LimbVector y = MagnitudeLimbs(v, arena);
-  ProveGmpWorkspace(x.count + y.count);
   const mp_size_t quotientCount = x.count - y.count + 1;
   mp_limb_t* quotient = TakeLimbs(arena, quotientCount);
   mp_limb_t* remainder = TakeLimbs(arena, y.count);
+  ProveGmpWorkspace(x.count + y.count);
   mpn_tdiv_qr(quotient, remainder, 0, x.limbs, x.count, y.limbs, y.count);
   // Both blocks are taken before either result is adopted, so that a failure leaves q and r as
   // they were.
@@ -135,7 +135,6 @@ void GcdLimbs(Number& g, const Number& a, const Number& b) {
   DigitArena arena;
   LimbVector x = MagnitudeLimbs(a, arena);
   LimbVector y = MagnitudeLimbs(b, arena);
-  ProveGmpWorkspace(x.count + y.count);
   const mp_bitcnt_t twos = std::min(StripLimbTwos(x), StripLimbTwos(y));
   if (x.count < y.count) std::swap(x, y);
   const mp_size_t wholeLimbs = static_cast<mp_size_t>(twos / GMP_NUMB_BITS);
@@ -143,6 +142,7 @@ void GcdLimbs(Number& g, const Number& a, const Number& b) {
   mp_limb_t* gcd = TakeLimbs(arena, wholeLimbs + y.count + 1);
   mpn_zero(gcd, wholeLimbs);
   mp_limb_t* oddPart = gcd + wholeLimbs;
+  ProveGmpWorkspace(x.count + y.count);
   mp_size_t count = mpn_gcd(oddPart, x.limbs, x.count, y.limbs, y.count);
   if (bits != 0) {
     oddPart[count] = mpn_lshift(oddPart, oddPart, count, bits);

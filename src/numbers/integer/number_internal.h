@@ -89,10 +89,12 @@ struct LimbVector {
   mp_size_t count;
 };
 
-// GMP takes its working memory from the heap and cannot survive a request that fails, so before
-// a call on operands of `operandLimbs` limbs in all, as much memory as its methods need at most
-// is requested and given back at once: an exhausted heap reaches the low-heap handler here, where
-// the computation can still be abandoned.
+// GMP takes its working memory from the heap and cannot survive a request that fails, so right
+// before a call on operands of `operandLimbs` limbs in all (once every other piece of scratch is
+// taken), as much memory as its methods need at most is requested and given back at once: an
+// exhausted heap reaches the low-heap handler here, where the computation can still be
+// abandoned. Large requests are mapped and unmapped one by one (see InstallLowHeapHandler), so
+// the memory given back is there for GMP's requests.
 void ProveGmpWorkspace(int64_t operandLimbs);
 
 // Room for `count` limbs in the arena.

@@ -34,14 +34,15 @@ enum class MulMethod { Schoolbook, Fastest };
 void MultiplyLimbs(Number& c, const Number& a, const Number& b, int32_t sign) {
   DigitArena arena;
   const LimbVector x = MagnitudeLimbs(a, arena);
-  ProveGmpWorkspace(int64_t{x.count} + LimbsForDigits(b.count));
   if (&a == &b) {
     mp_limb_t* square = TakeLimbs(arena, 2 * x.count);
+    ProveGmpWorkspace(x.count);
     mpn_sqr(square, x.limbs, x.count);
     return SetFromLimbs(c, square, 2 * x.count, sign);
   }
   LimbVector y = MagnitudeLimbs(b, arena);
   mp_limb_t* product = TakeLimbs(arena, x.count + y.count);
+  ProveGmpWorkspace(x.count + y.count);
   if (x.count >= y.count) {
     mpn_mul(product, x.limbs, x.count, y.limbs, y.count);
   } else {
