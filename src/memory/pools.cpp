@@ -221,10 +221,9 @@ void LowHeapHandler() {
 
 void InstallLowHeapHandler() {
   std::set_new_handler(LowHeapHandler);
-  // Left to itself, the C library raises this size after each large block given back and keeps
-  // later blocks below it in its own arenas, which grow by large reservations.
-  constexpr int kMapFromBytes = 128 * 1024;
-  mallopt(M_MMAP_THRESHOLD, kMapFromBytes);
+  // One heap for every thread: the interpreter's thread would otherwise get an arena of its own,
+  // which grows by reservations of 64 MiB, far more than a request needs.
+  mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace zandrel

@@ -101,9 +101,9 @@ void ShowMemoryStatistics();
 
 // The routine the heap calls when a request cannot be met.
 void LowHeapHandler();
-// Installs LowHeapHandler, and fixes the size from which the heap maps each request on its own
-// (and unmaps it when given back): memory given back is then free for the next request of any
-// kind, which the proof of a big-integer call's workspace relies on.
+// Installs LowHeapHandler, and keeps every thread's requests in the one heap that grows by what
+// they need, so that memory given back is free for the next request of any kind: the proof of a
+// big-integer call's workspace relies on it.
 void InstallLowHeapHandler();
 
 }  // namespace zandrel

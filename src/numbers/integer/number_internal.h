@@ -93,8 +93,7 @@ struct LimbVector {
 // before a call on operands of `operandLimbs` limbs in all (once every other piece of scratch is
 // taken), as much memory as its methods need at most is requested and given back at once: an
 // exhausted heap reaches the low-heap handler here, where the computation can still be
-// abandoned. Large requests are mapped and unmapped one by one (see InstallLowHeapHandler), so
-// the memory given back is there for GMP's requests.
+// abandoned. The memory given back is there for GMP's requests (see InstallLowHeapHandler).
 void ProveGmpWorkspace(int64_t operandLimbs);
 
 // Room for `count` limbs in the arena.
