@@ -54,20 +54,13 @@ TEST(NumberGcd, GcdsMatchGmp) {
 TEST(NumberGcd, CofactorsMatchGmp) {
   Operands operands(32);
   for (int trial = 0; trial < 200; ++trial) {
-    Mpz a, b, g, aOverG, bOverG;
+    Mpz a, b, aOverG, bOverG;
     OperandsWithCommonFactor(a, b, operands);
-    mpz_gcd(g, a, b);
-    mpz_divexact(aOverG, a, g);
-    mpz_divexact(bOverG, b, g);
-    TestNumber x, y, gcd, x1, y1;
+    ASSERT_NO_FATAL_FAILURE(ExpectGcdCofactors(a, b, aOverG, bOverG));
+    TestNumber x, y, gcd;
     SetFromMpz(x, a);
     SetFromMpz(y, b);
     bool isOne = false;
-    NumGcdCofactors(isOne, x1, y1, gcd, x, y);
-    ASSERT_TRUE(Holds(gcd, g));
-    ASSERT_TRUE(Holds(x1, aOverG));
-    ASSERT_TRUE(Holds(y1, bOverG));
-    ASSERT_EQ(isOne, mpz_cmp_ui(static_cast<mpz_srcptr>(g), 1) == 0);
     NumGcdCofactors(isOne, x, y, gcd, x, y);  // cofactors over the operands
     ASSERT_TRUE(Holds(x, aOverG));
     ASSERT_TRUE(Holds(y, bOverG));

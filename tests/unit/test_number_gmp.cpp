@@ -100,19 +100,12 @@ TEST(NumberGmp, GcdsAndCofactorsAcrossTheCrossovers) {
     mpz_mul(a, a, common);
     mpz_mul(b, b, common);
     mpz_gcd(g, a, b);
-    mpz_divexact(aOverG, a, g);
-    mpz_divexact(bOverG, b, g);
-    TestNumber x, y, gcd, x1, y1;
+    TestNumber x, y, gcd;
     SetFromMpz(x, a);
     SetFromMpz(y, b);
     NumGcd(gcd, x, y);
     ASSERT_TRUE(Holds(gcd, g)) << na << ", " << nb;
-    bool isOne = false;
-    NumGcdCofactors(isOne, x1, y1, gcd, x, y);
-    ASSERT_TRUE(Holds(gcd, g));
-    ASSERT_TRUE(Holds(x1, aOverG));
-    ASSERT_TRUE(Holds(y1, bOverG));
-    EXPECT_EQ(isOne, mpz_cmp_ui(static_cast<mpz_srcptr>(g), 1) == 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectGcdCofactors(a, b, aOverG, bOverG)) << na << ", " << nb;
     NumGcd(x, x, y);  // the gcd replaces an operand
     ASSERT_TRUE(Holds(x, g));
   }

@@ -135,6 +135,24 @@ inline void ExpectedDivision(mpz_t q, mpz_t r, mpz_srcptr v, mpz_srcptr u) {
   }
 }
 
+// NumGcdCofactors of a and b gives GMP's gcd, the exact quotients of a and b by it, and whether
+// it is 1; the expected quotients are left in aOverG and bOverG.
+inline void ExpectGcdCofactors(mpz_srcptr a, mpz_srcptr b, mpz_t aOverG, mpz_t bOverG) {
+  Mpz g;
+  mpz_gcd(g, a, b);
+  mpz_divexact(aOverG, a, g);
+  mpz_divexact(bOverG, b, g);
+  TestNumber x, y, gcd, x1, y1;
+  SetFromMpz(x, a);
+  SetFromMpz(y, b);
+  bool isOne = false;
+  NumGcdCofactors(isOne, x1, y1, gcd, x, y);
+  ASSERT_TRUE(Holds(gcd, g));
+  ASSERT_TRUE(Holds(x1, aOverG));
+  ASSERT_TRUE(Holds(y1, bOverG));
+  ASSERT_EQ(isOne, mpz_cmp_ui(static_cast<mpz_srcptr>(g), 1) == 0);
+}
+
 // Random operands of chosen or random digit counts, biased towards the values where carries,
 // borrows and quotient estimates go wrong: all-ones digits, powers of B, sparse digits, and the
 // digit boundaries 2^28 - 1, 2^28, 2^56.
