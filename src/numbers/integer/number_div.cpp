@@ -110,10 +110,6 @@ namespace {
 
 uint32_t WordMagnitude(int32_t w) { return w < 0 ? 0u - static_cast<uint32_t>(w) : static_cast<uint32_t>(w); }
 
-}  // namespace
-
-namespace {
-
 // Removes the factors of two of a non-zero magnitude in place; returns how many there were.
 mp_bitcnt_t StripLimbTwos(LimbVector& x) {
   const mp_bitcnt_t twos = mpn_scan1(x.limbs, 0);

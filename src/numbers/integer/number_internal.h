@@ -99,8 +99,8 @@ void ProveGmpWorkspace(int64_t operandLimbs);
 // Room for `count` limbs in the arena.
 mp_limb_t* TakeLimbs(DigitArena& arena, int64_t count);
 
-// |n| as limbs in the arena, with room for `extra` limbs beyond those the digits need.
-LimbVector MagnitudeLimbs(const Number& n, DigitArena& arena, int64_t extra = 0);
+// |n| as limbs in the arena.
+LimbVector MagnitudeLimbs(const Number& n, DigitArena& arena);
 
 // A block for the result `sign` * limbs[0..count): n's own when it has room, so take it only
 // once every operand has been read.

@@ -30,8 +30,8 @@ mp_limb_t* TakeLimbs(DigitArena& arena, int64_t count) {
   return reinterpret_cast<mp_limb_t*>(arena.Take(2 * count));
 }
 
-LimbVector MagnitudeLimbs(const Number& n, DigitArena& arena, int64_t extra) {
-  mp_limb_t* limbs = TakeLimbs(arena, LimbsForDigits(n.count) + extra);
+LimbVector MagnitudeLimbs(const Number& n, DigitArena& arena) {
+  mp_limb_t* limbs = TakeLimbs(arena, LimbsForDigits(n.count));
   return {limbs, DigitsToLimbs(limbs, n.digits, n.count)};
 }
 

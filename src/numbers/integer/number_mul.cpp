@@ -65,7 +65,7 @@ void Multiply(Number& c, const Number& a, const Number& b, MulMethod method) {
     SetShort(c, ShortValue(a) * ShortValue(b));
     return;
   }
-  if (method == MulMethod::Fastest && (&a == &b ? a.count >= GmpSqrCutoff : UsesGmpMul(a.count, b.count))) {
+  if (method == MulMethod::Fastest && (&a == &b ? UsesGmpSquare(a.count) : UsesGmpMul(a.count, b.count))) {
     return MultiplyLimbs(c, a, b, Sign(a) * Sign(b));
   }
   DigitArena arena;

@@ -35,7 +35,7 @@ class DigitArena {
 
  private:
   static constexpr int64_t kLocalDigits = 512;
-  static constexpr int kMaxBlocks = 6;
+  static constexpr int kMaxBlocks = 4;
   alignas(8) int32_t local_[kLocalDigits];
   int64_t localUsed_ = 0;
   int32_t* blocks_[kMaxBlocks] = {};

@@ -25,8 +25,8 @@ struct Radix {
   // Unsigned, and wide enough for a product of two limbs plus a limb-sized carry.
   using Wide = WideType;
   static constexpr Limb kBase = static_cast<Limb>(kBaseValue);
-  // A power-of-two base, 2^kBits, splits sums by a shift and a mask; the kernels that split sums
-  // are only instantiated for such bases, and assert it.
+  // A power-of-two base, 2^kBits, splits sums by a shift and a mask; Carry and Low exist only
+  // for such bases.
   static constexpr bool kBinary = std::has_single_bit(static_cast<uint64_t>(kBaseValue));
   static constexpr int kBits = kBinary ? std::countr_zero(static_cast<uint64_t>(kBaseValue)) : 0;
 
@@ -35,11 +35,13 @@ struct Radix {
   // it leaves.
   template <class T>
   static constexpr T Carry(T t) {
+    static_assert(kBinary);
     return t >> kBits;
   }
 
   template <class T>
   static constexpr T Low(T t) {
+    static_assert(kBinary);
     return t & (T{kBase} - 1);
   }
 };

@@ -21,6 +21,7 @@ constexpr int32_t SchoolbookColumnsCutoff = 16;
 constexpr int32_t GmpMulCutoff = 8;
 constexpr int32_t GmpSqrCutoff = 12;
 inline bool UsesGmpMul(int32_t na, int32_t nb) { return na >= GmpMulCutoff && nb >= GmpMulCutoff; }
+inline bool UsesGmpSquare(int32_t n) { return n >= GmpSqrCutoff; }
 
 // Divisions of u by v (|u| >= |v|) whose divisor and quotient both have at least GmpDivCutoff
 // digits, or whose dividend has at least GmpLongDivCutoff.
