@@ -36,6 +36,12 @@ struct Terms {
   Terms(const Terms&) = delete;
   Terms& operator=(const Terms&) = delete;
 
+  // Forgets a zero operand: 0 is a whole polynomial, never a term of a longer list.
+  void SkipIfZero() {
+    if (!PolyIsZero(list)) return;
+    if (owned) GivePoly(list);
+    list = nullptr;
+  }
   // Unlinks the first term: the node itself when owned, else a copy of it.
   PolyNode* TakeFirst() {
     PolyNode* first = list;
@@ -126,6 +132,8 @@ void NegateTerm(PolyNode* term) {
 
 PolyNode* Merge(Terms& a, Terms& b, bool subtract) {
   TermList result;
+  a.SkipIfZero();
+  b.SkipIfZero();
   while (a.list != nullptr && b.list != nullptr) {
     const int32_t ea = a.list->exponent;
     const int32_t eb = b.list->exponent;
