@@ -19,6 +19,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "session/command_loop.h"
 #include "session/parameters.h"
+#include "session/poly_var_command.h"
 #include "session/ring_command.h"
 #include "session/status.h"
 #include "value/ring_conversion.h"
@@ -195,7 +196,7 @@ void ListFunctionsCommand(TextInput& in) {
 // The commands whose value is 0: they act, and their statement ends silently.
 void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
-    if (letter == 'B' && WordMode) ReportError(235);
+    if ((letter == 'B' || letter == 'l') && WordMode) ReportError(235);
     ApplyToggle(*toggle);
     return EndSilentCommand(in);
   }
@@ -217,6 +218,9 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       break;
     case 'g':
       ShowStatus();
+      break;
+    case 'J':
+      PolyVarCommand(in, true);
       break;
     case 'p':
       return ToggleGroundRing(in);

@@ -14,6 +14,7 @@
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
+#include "session/poly_var_command.h"
 #include "session/ring_command.h"
 #include "value/value_display.h"
 
@@ -263,6 +264,15 @@ Value AssignRandomDenominator(TextInput& in) {
 // assignment -> '&' '(' letter '=' expression ')'
 Value AssignSetting(TextInput& in) {
   const std::string letter = AssignedLetter(in);
+  if (letter == "J") {
+    NextToken(in);
+    if (!Is('=')) ReportError(4);
+    NextToken(in);
+    PolyVarCommand(in, false);
+    if (!Is(')')) ReportError(135);
+    NextToken(in);
+    return nullptr;
+  }
   if (letter == "p" || letter == "_r") {
     Value value;
     if (letter == "p") {
@@ -276,14 +286,14 @@ Value AssignSetting(TextInput& in) {
   }
   const AssignedSwitch* entry = FindAssignedSwitch(letter);
   if (entry == nullptr && !IsAssignedParameter(letter)) {
-    if (letter == "S" || letter == "R" || letter == "P" || letter == "J") {
-      ReportNotImplemented();  // ground rings, random numbers, files, mod out, variables
+    if (letter == "S" || letter == "R" || letter == "P") {
+      ReportNotImplemented();  // ground rings, random numbers, files, mod out
     }
     ReportError(136);
   }
   NextToken(in);
   if (!Is('=')) ReportError(4);
-  if (entry != nullptr && letter == "B" && WordMode) ReportError(235);
+  if (entry != nullptr && (letter == "B" || letter == "l") && WordMode) ReportError(235);
   const int64_t v = AssignedValue(in, letter);
   if (entry != nullptr) {
     AssignSwitch(*entry, v);

@@ -175,10 +175,6 @@ void ConvertToRational(Quoly& value, int32_t modulus) {
 int32_t convertedModulus = 0;  // the modulus being left, for the visitor below
 void ConvertWordToRational(Quoly& value) { ConvertToRational(value, convertedModulus); }
 
-void ConvertStores(ValueVisitor convert) {
-  for (ValueStore store : Stores()) store(convert);
-}
-
 void SetModularState(int32_t m) {
   Modulus = m;
   GF256 = m == 256;
@@ -205,6 +201,10 @@ void SetRationalState() {
 
 void RegisterValueStore(ValueStore store) { Stores().push_back(store); }
 
+void VisitStoredValues(ValueVisitor visit) {
+  for (ValueStore store : Stores()) store(visit);
+}
+
 bool ValueInCurrentRing(const Quoly& q) {
   if (WordMode) return q.isNumber ? q.numerator.number->count == 0 : !q.isRational;
   return !IsWordForm(q);
@@ -212,7 +212,7 @@ bool ValueInCurrentRing(const Quoly& q) {
 
 void ConvertToModularRing(int32_t m, const SymbolList* list) {
   SetModularState(m);
-  if (list == nullptr) return ConvertStores(ConvertToModular);
+  if (list == nullptr) return VisitStoredValues(ConvertToModular);
   for (const SymbolList::Item& item : list->items) {
     if (item.record) {
       RecordToModular(*item.value, item.name);
@@ -225,7 +225,7 @@ void ConvertToModularRing(int32_t m, const SymbolList* list) {
 void ConvertToRationalRing(const SymbolList* list) {
   convertedModulus = Modulus;
   SetRationalState();
-  ConvertStores(ConvertWordToRational);
+  VisitStoredValues(ConvertWordToRational);
   if (list == nullptr || list->replay) ReplayFixRecords();
 }
 
