@@ -11,7 +11,7 @@
 #include "language/lexer.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_vars.h"
-#include "value/quoly_arith.h"
+#include "value/quoly_poly.h"
 
 namespace zandrel {
 
@@ -330,13 +330,6 @@ void RequireNoModding() {
   }
 }
 
-Value PolynomialValue(OwnedPoly p) {
-  if (IsConstant(p.get())) return NumberValue(TakeConstant(p));
-  Value value(TakeQuoly());
-  value->numerator.poly = p.release();
-  return value;
-}
-
 }  // namespace
 
 OwnedPoly ReadPolyNested(TextInput& in, int& level) {
@@ -348,20 +341,21 @@ OwnedPoly ReadPolyNested(TextInput& in, int& level) {
 
 // value -> part [ '/' part ]
 Value ReadPolyValue(TextInput& in) {
-  OwnedPoly numerator = ReadValuePart(in);
-  RequireNoModding();
-  if (!Is('/')) return PolynomialValue(std::move(numerator));
-  if (PolyIsZero(numerator.get())) ReportError(164);
-  NextToken(in);
-  OwnedPoly denominator = ReadValuePart(in);
-  if (PolyIsZero(denominator.get())) {
-    ReportErrorOrWarning(22);
-    return IntegerValue(1);
+  Fraction f;
+  f.numerator = ReadValuePart(in);
+  if (Is('/')) {
+    if (PolyIsZero(f.numerator.get())) ReportError(164);
+    NextToken(in);
+    f.denominator = ReadValuePart(in);
+    if (PolyIsZero(f.denominator.get())) {
+      ReportErrorOrWarning(22);
+      return IntegerValue(1);
+    }
   }
-  Value quotient = PolynomialValue(std::move(numerator));
-  const Value divisor = PolynomialValue(std::move(denominator));
-  QuolyDiv(*quotient, *quotient, *divisor);
-  return quotient;
+  RequireNoModding();
+  Value value(TakeQuoly());
+  SetFromFraction(*value, std::move(f));  // the normal form: a constant becomes a number
+  return value;
 }
 
 }  // namespace zandrel
