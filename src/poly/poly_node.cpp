@@ -21,6 +21,16 @@ PolyNode* TakePolyNode() { return polyPool.Take(); }
 
 void GivePolyNode(PolyNode* node) { polyPool.Give(node); }
 
+void SeedPolyPool(int32_t count) {
+  PolyNode* fresh = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    PolyNode* node = polyPool.Take();
+    node->next = fresh;
+    fresh = node;
+  }
+  while (fresh != nullptr) polyPool.Give(std::exchange(fresh, fresh->next));
+}
+
 void GivePoly(PolyNode*& p) {
   while (p != nullptr) {
     PolyNode* next = p->next;

@@ -23,6 +23,7 @@
 #include "session/ring_command.h"
 #include "session/status.h"
 #include "value/ring_conversion.h"
+#include "value/quoly_poly.h"
 #include "value/value_display.h"
 
 namespace zandrel {
@@ -92,6 +93,7 @@ const Toggle* FindToggle(std::string_view command) {
 void ApplyToggle(const Toggle& toggle) {
   *toggle.setting = !*toggle.setting;
   if (toggle.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
+  if (toggle.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!toggle.quiet || !FromStoredCode()) WriteLine(*toggle.setting ? toggle.whenOn : toggle.whenOff);
 }
 
