@@ -256,7 +256,7 @@ TEST_F(PolyDisplayTest, BrokenCanonicalFormIsReported) {
 TEST_F(PolyDisplayTest, DisplayReadsBack) {
   constexpr int kVars = 3;
   while (PolyVarCount > 0) RemovePolyVar(1);
-  for (int k = 0; k < kVars; ++k) AddPolyVar("v" + std::to_string(kVars - k), -1);
+  SetUpVariables(kVars);
   DisplayWidth = 30;
   flint_rand_t state;
   flint_randinit(state);
