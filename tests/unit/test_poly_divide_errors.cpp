@@ -3,6 +3,7 @@
 // level, after which the inputs are as they were and every node is back in its pool.
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,10 +183,10 @@ struct PoolCounts {
 // A dense random polynomial of the given degree in x over the current ring, all coefficients
 // below 100.
 OwnedPoly DensePoly(flint_rand_t state, int degree) {
-  std::string text = "x^" + std::to_string(degree);
-  for (int e = degree - 1; e >= 0; --e)
-    text += "+" + std::to_string(1 + n_randint(state, 99)) + "*x^" + std::to_string(e);
-  return ParsePoly(text);
+  std::ostringstream text;
+  text << "x^" << degree;
+  for (int e = degree - 1; e >= 0; --e) text << "+" << 1 + n_randint(state, 99) << "*x^" << e;
+  return ParsePoly(text.str());
 }
 
 TEST_F(DivisionErrors, AnInterruptAbandonedLeavesInputsAndPoolsAsTheyWere) {
