@@ -117,11 +117,19 @@ struct ResidueSums {
 
 // ---- Operands split into rows ------------------------------------------------------------------
 
+// Terms whose inner offsets go down one by one (consecutive exponents of the innermost level):
+// offsets top, top - 1, ..., top - length + 1 for the terms first, first + 1, ...
+struct OffsetRun {
+  uint32_t top, length, first;
+};
+
 template <class Coefficient>
 struct Rows {
-  std::vector<uint64_t> key;    // row keys (the packed key divided by the inner box), decreasing
-  std::vector<uint32_t> start;  // first term of each row, and the term count at the end
-  std::vector<uint32_t> offset;  // each term's offset in the inner box
+  std::vector<uint64_t> key;       // row keys (the packed key divided by the inner box), decreasing
+  std::vector<uint32_t> start;     // first term of each row, and the term count at the end
+  std::vector<uint32_t> runStart;  // first run of each row, and the run count at the end
+  std::vector<uint32_t> offset;    // each term's offset in the inner box
+  std::vector<OffsetRun> runs;
   std::vector<Coefficient> coefficient;
   uint32_t Count() const { return static_cast<uint32_t>(key.size()); }
 };
@@ -129,19 +137,28 @@ struct Rows {
 template <class Sums>
 Rows<typename Sums::Coefficient> SplitRows(const Sums& sums, const PackedTerms& terms, int split, uint64_t innerBox) {
   Rows<typename Sums::Coefficient> rows;
-  const auto n = static_cast<size_t>(terms.Size());
+  const auto n = static_cast<uint32_t>(terms.Size());
   rows.offset.resize(n);
   rows.coefficient.resize(n);
-  for (size_t t = 0; t < n; ++t) {
+  for (uint32_t t = 0; t < n; ++t) {
     const uint64_t rowKey = terms.keys[t] / innerBox;
-    if (t == 0 || terms.firstChange[t] < split) {
+    const auto offset = static_cast<uint32_t>(terms.keys[t] - rowKey * innerBox);
+    const bool newRow = t == 0 || terms.firstChange[t] < split;
+    if (newRow) {
       rows.key.push_back(rowKey);
-      rows.start.push_back(static_cast<uint32_t>(t));
+      rows.start.push_back(t);
+      rows.runStart.push_back(static_cast<uint32_t>(rows.runs.size()));
     }
-    rows.offset[t] = static_cast<uint32_t>(terms.keys[t] - rowKey * innerBox);
+    if (newRow || offset + 1 != rows.offset[t - 1]) {
+      rows.runs.push_back({offset, 1, t});
+    } else {
+      ++rows.runs.back().length;
+    }
+    rows.offset[t] = offset;
     rows.coefficient[t] = sums.Load(*terms.coefficients[t]);
   }
-  rows.start.push_back(static_cast<uint32_t>(n));
+  rows.start.push_back(n);
+  rows.runStart.push_back(static_cast<uint32_t>(rows.runs.size()));
   return rows;
 }
 
@@ -200,21 +217,26 @@ class RowProduct {
   }
 
  private:
-  // sums[u + v] += x_u * y_v over the terms of row i of the first operand and row j of the second;
-  // widens [low, high] to the offsets touched.
+  // sums[u + v] += x_u * y_v over the terms of row i of the first operand and row j of the second
+  // (by runs, so that the innermost loop walks the accumulators without an index); widens
+  // [low, high] to the offsets touched.
   void AddRowProduct(Acc* sums, uint32_t i, uint32_t j, uint32_t& high, uint32_t& low) const {
     const uint32_t xBegin = first_.start[i], xEnd = first_.start[i + 1];
-    const uint32_t yBegin = second_.start[j], yEnd = second_.start[j + 1];
-    const uint32_t* yOffset = second_.offset.data() + yBegin;
-    const Coefficient* yCoefficient = second_.coefficient.data() + yBegin;
-    const uint32_t yCount = yEnd - yBegin;
+    const OffsetRun* runsBegin = second_.runs.data() + second_.runStart[j];
+    const OffsetRun* runsEnd = second_.runs.data() + second_.runStart[j + 1];
+    const Coefficient* y = second_.coefficient.data();
     for (uint32_t t = xBegin; t < xEnd; ++t) {
       Acc* base = sums + first_.offset[t];
       const Coefficient x = first_.coefficient[t];
-      for (uint32_t u = 0; u < yCount; ++u) AddProduct(base[yOffset[u]], x, yCoefficient[u]);
+      for (const OffsetRun* run = runsBegin; run != runsEnd; ++run) {
+        Acc* top = base + run->top;
+        const Coefficient* c = y + run->first;
+        for (uint32_t k = 0; k < run->length; ++k) AddProduct(*(top - k), x, c[k]);
+      }
     }
-    high = std::max(high, first_.offset[xBegin] + yOffset[0]);
-    low = std::min(low, first_.offset[xEnd - 1] + yOffset[yCount - 1]);
+    const OffsetRun& lastRun = runsEnd[-1];
+    high = std::max(high, first_.offset[xBegin] + runsBegin->top);
+    low = std::min(low, first_.offset[xEnd - 1] + lastRun.top - (lastRun.length - 1));
   }
 
   // Reads the row's sums out from the highest offset down, clearing them.

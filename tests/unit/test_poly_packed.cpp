@@ -47,8 +47,8 @@ struct ModularRingOf {
   for (int term = 0; x != nullptr || y != nullptr; ++term, x = x->next, y = y->next) {
     const auto where = [&] {
       std::string at = "at";
-      for (const int t : path) at += " " + std::to_string(t);
-      return at + " " + std::to_string(term) + ": ";
+      for (const int t : path) at.append(" ").append(std::to_string(t));
+      return at.append(" ").append(std::to_string(term)).append(": ");
     };
     if (x == nullptr || y == nullptr) return ::testing::AssertionFailure() << where() << "lists end apart";
     if (x->exponent != y->exponent || x->isNumber != y->isNumber) {
