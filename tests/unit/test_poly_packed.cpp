@@ -411,5 +411,177 @@ TEST(PackedPolyMult, ModularProductsMatchFlint) {
   EXPECT_GT(tally.packed, 500);
 }
 
+// ---- Declines ----------------------------------------------------------------------------------
+
+// A polynomial in x, y, z (levels 1, 2, 3) over Z or Z/m from FLINT's notation.
+template <class Traits>
+OwnedPoly Parse(const char* text, uint64_t modulus = 0) {
+  FlintPolys<Traits> polys(3, modulus);
+  auto& p = polys.New();
+  const char* names[] = {"x", "y", "z"};
+  if constexpr (std::is_same_v<Traits, IntegerTraits>) {
+    EXPECT_EQ(fmpz_mpoly_set_str_pretty(&p, text, names, &polys.ctx()), 0) << text;
+  } else {
+    EXPECT_EQ(nmod_mpoly_set_str_pretty(&p, text, names, &polys.ctx()), 0) << text;
+  }
+  return Traits::Nodes(p, polys.ctx());
+}
+
+// PackedPolyMult(out, a, b) declines and leaves out as it was.
+::testing::AssertionResult Declines(const PolyNode* a, const PolyNode* b) {
+  OwnedPoly previous(CopyNodes(a));
+  PolyNode* out = previous.get();
+  if (PackedPolyMult(out, a, b)) {
+    previous.release();
+    OwnedPoly product(out);
+    return ::testing::AssertionFailure() << "taken";
+  }
+  if (out != previous.get()) return ::testing::AssertionFailure() << "output changed";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PackedPolyMult, DeclinesOutsideItsReach) {
+  RationalRing ring;
+  const OwnedPoly medium = Parse<IntegerTraits>("(1+x+y+z)^4");
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"7", "(1+x+y+z)^4", "a constant"},
+      {"-3*x^5*y", "(1+x+y+z)^4", "a monomial"},
+      {"x+1", "x-2*y", "too few term products"},
+      {"x^1000000*y^1000000*z^1000000+1+x+y+z+x*y+x*z+y*z",
+       "x^3000000*y^3000000*z^3000000+1+x+y+z+x*y+x*z+y*z", "an exponent box beyond 63 bits"},
+      {"123456789012345678901234567890123456789*x^1000000+x^500000+1+x+x^2+x^3",
+       "987654321098765432109876543210987654321*x^900000+x^77777+1+x+x^2+x^3",
+       "big coefficients far apart"},
+  };
+  for (const Case& c : cases) {
+    const OwnedPoly a = Parse<IntegerTraits>(c.a), b = Parse<IntegerTraits>(c.b);
+    EXPECT_TRUE(Declines(a.get(), b.get())) << c.why;
+    EXPECT_TRUE(Declines(b.get(), a.get())) << c.why;
+  }
+
+  // Negative exponents: x^2 + 1 + x^-1 at level 1.
+  OwnedPoly laurent(CopyNodes(Parse<IntegerTraits>("x^2+1").get()));
+  PolyNode* negative = TakePolyNode();
+  negative->exponent = -1;
+  negative->coefficient.poly = CopyNodes(Parse<IntegerTraits>("1").get());
+  laurent->next->next = negative;
+  EXPECT_TRUE(Declines(laurent.get(), medium.get())) << "a negative exponent";
+
+  // Rings outside their reach: the finite fields and word mode without reduction.
+  const OwnedPoly a = Parse<ResidueTraits>("(1+x+y+z)^4", 251), b = Parse<ResidueTraits>("(2+x+y)^5", 251);
+  WordMode = ModularRing = FiniteField = true;
+  Modulus = 256;
+  EXPECT_TRUE(Declines(a.get(), b.get())) << "GF(2^8)";
+  ModularRing = FiniteField = false;
+  Modulus = 251;
+  EXPECT_TRUE(Declines(a.get(), b.get())) << "word mode without reduction";
+  WordMode = false;
+  Modulus = -1;
+}
+
+// ---- Large products ------------------------------------------------------------------------------
+
+// The W11 product in small: f (f + 1) for f = (1 + x + y + z)^8, and its square.
+template <class Traits>
+void CheckPowerProduct(uint64_t modulus) {
+  FlintPolys<Traits> polys(3, modulus);
+  auto& f = polys.New();
+  auto& g = polys.New();
+  auto& one = polys.New();
+  auto& product = polys.New();
+  auto& square = polys.New();
+  const char* names[] = {"x", "y", "z"};
+  if constexpr (std::is_same_v<Traits, IntegerTraits>) {
+    fmpz_mpoly_set_str_pretty(&f, "(1+x+y+z)^8", names, &polys.ctx());
+    fmpz_mpoly_set_str_pretty(&one, "1", names, &polys.ctx());
+  } else {
+    nmod_mpoly_set_str_pretty(&f, "(1+x+y+z)^8", names, &polys.ctx());
+    nmod_mpoly_set_str_pretty(&one, "1", names, &polys.ctx());
+  }
+  Traits::Add(g, f, one, polys.ctx());
+  Traits::Mul(product, f, g, polys.ctx());
+  Traits::Mul(square, f, f, polys.ctx());
+  const OwnedPoly x = Traits::Nodes(f, polys.ctx()), y = Traits::Nodes(g, polys.ctx());
+  const OwnedPoly expected = Traits::Nodes(product, polys.ctx()), expectedSquare = Traits::Nodes(square, polys.ctx());
+  PolyNode* out = nullptr;
+  ASSERT_TRUE(PackedPolyMult(out, x.get(), y.get()));
+  OwnedPoly result(out);
+  EXPECT_TRUE(SameNodes(result.get(), expected.get()));
+  out = nullptr;
+  ASSERT_TRUE(PackedPolyMult(out, x.get(), x.get()));
+  OwnedPoly squared(out);
+  EXPECT_TRUE(SameNodes(squared.get(), expectedSquare.get()));
+}
+
+TEST(PackedPolyMult, PowerProductsMatchFlint) {
+  {
+    RationalRing ring;
+    CheckPowerProduct<IntegerTraits>(0);
+  }
+  ModularRingOf ring(92000099);
+  CheckPowerProduct<ResidueTraits>(92000099);
+}
+
+// Dense univariate products of degree 3000, large enough for Kronecker substitution: over Z with
+// signed 20-digit coefficients (and a square), and over Z/92000099.
+TEST(PackedPolyMult, DenseUnivariateProductsMatchFlint) {
+  std::mt19937_64 random(73);
+  {
+    RationalRing ring;
+    fmpz_poly_t a, b, product, square;
+    fmpz_poly_init(a);
+    fmpz_poly_init(b);
+    fmpz_poly_init(product);
+    fmpz_poly_init(square);
+    Mpz c;
+    fmpz_t f;
+    fmpz_init(f);
+    for (fmpz_poly_struct* p : {a, b}) {
+      for (slong i = 0; i <= 3000; ++i) {
+        mpz_set_ui(c, random());
+        mpz_mul_2exp(c, c, 3);
+        mpz_add_ui(c, c, random() % 8);
+        if (random() % 2) mpz_neg(c, c);
+        fmpz_set_mpz(f, c);
+        fmpz_poly_set_coeff_fmpz(p, i, f);
+      }
+    }
+    fmpz_poly_mul(product, a, b);
+    fmpz_poly_mul(square, a, a);
+    const OwnedPoly x = NodesFromFmpzPoly(a), y = NodesFromFmpzPoly(b);
+    const OwnedPoly expected = NodesFromFmpzPoly(product), expectedSquare = NodesFromFmpzPoly(square);
+    PolyNode* out = nullptr;
+    ASSERT_TRUE(PackedPolyMult(out, x.get(), y.get()));
+    OwnedPoly result(out);
+    EXPECT_TRUE(SameNodes(result.get(), expected.get()));
+    out = nullptr;
+    ASSERT_TRUE(PackedPolyMult(out, x.get(), x.get()));
+    OwnedPoly squared(out);
+    EXPECT_TRUE(SameNodes(squared.get(), expectedSquare.get()));
+    fmpz_clear(f);
+    for (fmpz_poly_struct* p : {a, b, product, square}) fmpz_poly_clear(p);
+  }
+  ModularRingOf ring(92000099);
+  nmod_poly_t a, b, product;
+  nmod_poly_init(a, 92000099);
+  nmod_poly_init(b, 92000099);
+  nmod_poly_init(product, 92000099);
+  for (nmod_poly_struct* p : {a, b}) {
+    for (slong i = 0; i <= 3000; ++i) nmod_poly_set_coeff_ui(p, i, i % 7 == 0 ? 92000098 : random() % 92000099);
+  }
+  nmod_poly_mul(product, a, b);
+  const OwnedPoly x = NodesFromNmodPoly(a), y = NodesFromNmodPoly(b), expected = NodesFromNmodPoly(product);
+  PolyNode* out = nullptr;
+  ASSERT_TRUE(PackedPolyMult(out, x.get(), y.get()));
+  OwnedPoly result(out);
+  EXPECT_TRUE(SameNodes(result.get(), expected.get()));
+  for (nmod_poly_struct* p : {a, b, product}) nmod_poly_clear(p);
+}
+
 }  // namespace
 }  // namespace zandrel::test
