@@ -20,19 +20,22 @@ namespace {
 
 // ---- Accumulators ---------------------------------------------------------------------------
 
-// A signed 192-bit sum: two low words and a signed top word.
+// A signed 192-bit sum: two low words and a signed top word, three words in all.
 struct Int192 {
-  UInt128 low = 0;
+  uint64_t low = 0, middle = 0;
   int64_t high = 0;
 };
+static_assert(sizeof(Int192) == 24, "three words");
 
 inline void AddProduct(int64_t& acc, int64_t x, int64_t y) { acc += x * y; }
 inline void AddProduct(Int128& acc, int64_t x, int64_t y) { acc += static_cast<Int128>(x) * y; }
 inline void AddProduct(Int192& acc, int64_t x, int64_t y) {
   const Int128 product = static_cast<Int128>(x) * y;
-  const UInt128 sum = acc.low + static_cast<UInt128>(product);
-  acc.high += (product < 0 ? -1 : 0) + (sum < acc.low ? 1 : 0);
-  acc.low = sum;
+  const UInt128 low = (static_cast<UInt128>(acc.middle) << 64) | acc.low;
+  const UInt128 sum = low + static_cast<UInt128>(product);
+  acc.high += (product < 0 ? -1 : 0) + (sum < low ? 1 : 0);
+  acc.low = static_cast<uint64_t>(sum);
+  acc.middle = static_cast<uint64_t>(sum >> 64);
 }
 inline void AddProduct(uint64_t& acc, uint64_t x, uint64_t y) { acc += x * y; }
 inline void AddProduct(UInt128& acc, uint64_t x, uint64_t y) {
@@ -45,7 +48,7 @@ inline bool IsZero(const Acc& acc) {
 }
 template <>
 inline bool IsZero(const Int192& acc) {
-  return acc.low == 0 && acc.high == 0;
+  return (acc.low | acc.middle) == 0 && acc.high == 0;
 }
 
 // The sign and magnitude of a signed sum, as up to three limbs.
@@ -62,7 +65,7 @@ SignedLimbs Split(Int128 v) {
 }
 
 SignedLimbs Split(const Int192& v) {
-  UInt128 low = v.low;
+  UInt128 low = (static_cast<UInt128>(v.middle) << 64) | v.low;
   uint64_t high = static_cast<uint64_t>(v.high);
   const int32_t sign = v.high < 0 ? -1 : 1;
   if (sign < 0) {  // two's-complement negation of the 192 bits

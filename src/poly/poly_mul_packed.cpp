@@ -14,8 +14,9 @@ namespace {
 
 using namespace packed;
 
-// A packed product of more limbs than this is left to the node lists (it would not fit in memory).
-constexpr double kMaxKroneckerLimbs = double{1 << 28};
+// Kronecker products of more limbs than this are not made: with the operands and GMP's working
+// memory they would take gigabytes.
+constexpr double kMaxKroneckerLimbs = double{1 << 25};
 
 // What the node-list product spends on one term product at least: a big-integer product and a sum,
 // nodes taken and merged.
