@@ -15,6 +15,7 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "value/quoly_arith.h"
+#include "value/quoly_poly.h"
 
 namespace zandrel {
 
@@ -198,12 +199,7 @@ int32_t CompareNumbers(const Quoly& a, const Quoly& b) {
 
 bool ValuesEqual(const Quoly& a, const Quoly& b) {
   if (a.isNumber != b.isNumber || a.isRational != b.isRational) return false;
-  if (a.isNumber) return NumEqual(*a.numerator.number, *b.numerator.number);
-  if (a.isRational) {
-    return NumEqual(RationalNumerator(a), RationalNumerator(b)) &&
-           NumEqual(RationalDenominator(a), RationalDenominator(b));
-  }
-  ReportNotImplemented();  // polynomials
+  return QuolyEqual(a, b);
 }
 
 bool IsNumeric(const Quoly& q) { return q.isNumber || q.isRational; }

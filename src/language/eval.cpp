@@ -2,8 +2,10 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/settings.h"
+#include "language/builtin_args.h"
 #include "language/builtins.h"
 #include "language/control.h"
 #include "language/lexer.h"
@@ -13,9 +15,12 @@
 #include "numbers/integer/truncated_division.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/tables/factorial.h"
+#include "poly/poly_vars.h"
 #include "value/powers.h"
 #include "value/quoly_arith.h"
+#include "value/quoly_poly.h"
 #include "value/rational.h"
+#include "value/substitute.h"
 
 namespace zandrel {
 
@@ -79,11 +84,18 @@ Value CharacterCode(TextInput& in) {
 // ---------------------------------------------------------------------------------------------
 // Names.
 
+Value PolyVariableValue(int level) {
+  Value value(TakeQuoly());
+  MakeVariableValue(level, *value);
+  return value;
+}
+
 Value VariableValue(TextInput& in) {
   if (IsControlKeyword(CurrentToken)) return RunControlStatement(in);
   const Token name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
+  if (IsPolyVarName(name.View())) return PolyVariableValue(FindPolyVar(name.View()));
   return ValueOfVariable(name);
 }
 
@@ -185,6 +197,50 @@ Value Primary(TextInput& in) {
 
 // ---------------------------------------------------------------------------------------------
 // Operators.
+
+// The substitutions after "#(" when its first token is a polynomial variable v: "v = expression"
+// { "," name "=" expression } ")" (":=" also), or else a parenthesised expression that begins
+// with v, whose value then replaces the level-1 variable. Values are all evaluated before any
+// substitution; the substitutions are made from left to right.
+void SubstitutionList(TextInput& in, Quoly& value) {
+  std::vector<std::pair<int, Value>> substitutions;
+  for (;;) {
+    const Token name = CurrentToken;
+    const int level = FindPolyVar(name.View());
+    NextToken(in);
+    if (!Is('=') && !Is(':') && substitutions.empty()) {
+      Value v = ApplyPostfix(in, PolyVariableValue(level));
+      v = ContinueExpression(in, ContinueTerm(in, std::move(v)));
+      ExpectToken(in, ')', 150);
+      v = ApplyPostfix(in, std::move(v));
+      return Substitute(1, *v, value);
+    }
+    if (level == 0) ReportErrorAt(name, 160);
+    if (Is(':')) NextToken(in);
+    ExpectToken(in, '=', 4);
+    substitutions.emplace_back(level, EvalExpression(in));
+    if (!Is(',')) break;
+    NextToken(in);
+  }
+  ExpectToken(in, ')', 150);
+  for (const auto& [level, v] : substitutions) Substitute(level, *v, value);
+}
+
+// "#" factor: the value of the factor replaces the level-1 variable; "#" "(" substitutions ")".
+void SubstitutionOperator(TextInput& in, Quoly& value) {
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // a polynomial at a matrix
+  if (Is('(')) {
+    NextToken(in);
+    if (IsPolyVarName(CurrentToken.View())) return SubstitutionList(in, value);
+    Value v = EvalExpression(in);
+    ExpectToken(in, ')', 150);
+    v = ApplyPostfix(in, std::move(v));
+    return Substitute(1, *v, value);
+  }
+  Value v = EvalFactor(in);
+  Substitute(1, *v, value);
+}
 
 void Power(TextInput& in, Value& value) {
   const Token caret = CurrentToken;
@@ -389,8 +445,11 @@ Value ApplyPostfix(TextInput& in, Value value) {
       Power(in, value);
     } else if (Is('!')) {
       FactorialOperator(in, value);
-    } else if (Is('#') || Is('"')) {
-      ReportNotImplemented();  // substitution and derivatives
+    } else if (Is('"')) {
+      QuolyDerivative(*value);
+      NextToken(in);
+    } else if (Is('#')) {
+      SubstitutionOperator(in, *value);
     } else {
       return value;
     }

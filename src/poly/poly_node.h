@@ -31,6 +31,8 @@ struct PolyNode {
 };
 
 PolyNode* TakePolyNode();
+// Puts `count` fresh nodes on the free list (at start-up).
+void SeedPolyPool(int32_t count);
 // Gives back one node alone (its coefficient is the caller's).
 void GivePolyNode(PolyNode* node);
 // Gives back a polynomial with all its coefficients; p becomes nil.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text_sink.h"
 #include "numbers/integer/number.h"
 #include "poly/poly_node.h"
 
@@ -54,11 +55,16 @@ void AddPolyVar(std::string_view name, int16_t hash);
 // Unlinks and gives back the record of a level; levels renumbered.
 void RemovePolyVar(int level);
 
-// The polynomial stored values get when a variable is created: wrapped one level deeper unless it
-// is a constant.
-void WrapForNewVariable(PolyNode*& p);
+// When a variable is created, every stored polynomial that is not a constant moves one level
+// down: it becomes the coefficient of a new exponent-0 wrapper node (taken beforehand, so that a
+// creation cannot stop half way).
+bool NeedsWrapper(const PolyNode* p);
+void WrapForNewVariable(PolyNode*& p, PolyNode* wrapper);
 // After the level-k variable was replaced by 1: the wrappers at depth k are removed.
 void RemoveLevel(int k, PolyNode*& p);
+
+// The variables from the oldest to the newest, each as " name;", twelve to a line.
+void ListPolyVars(TextSink& sink);
 
 // The number of variable levels p spans: 0 for a constant, 1 for constant coefficients...
 int PolyDepth(const PolyNode* p);

@@ -18,9 +18,11 @@
 #include "numbers/ring/ground_ring.h"
 #include "session/command_loop.h"
 #include "session/parameters.h"
+#include "session/poly_var_command.h"
 #include "session/ring_command.h"
 #include "session/status.h"
 #include "value/ring_conversion.h"
+#include "value/quoly_poly.h"
 #include "value/value_display.h"
 
 namespace zandrel {
@@ -90,6 +92,7 @@ const Toggle* FindToggle(std::string_view command) {
 void ApplyToggle(const Toggle& toggle) {
   *toggle.setting = !*toggle.setting;
   if (toggle.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
+  if (toggle.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!toggle.quiet || !FromStoredCode()) WriteLine(*toggle.setting ? toggle.whenOn : toggle.whenOff);
 }
 
@@ -193,7 +196,7 @@ void ListFunctionsCommand(TextInput& in) {
 // The commands whose value is 0: they act, and their statement ends silently.
 void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
-    if (letter == 'B' && WordMode) ReportError(235);
+    if ((letter == 'B' || letter == 'l') && WordMode) ReportError(235);
     ApplyToggle(*toggle);
     return EndSilentCommand(in);
   }
@@ -215,6 +218,9 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       break;
     case 'g':
       ShowStatus();
+      break;
+    case 'J':
+      PolyVarCommand(in, true);
       break;
     case 'p':
       return ToggleGroundRing(in);

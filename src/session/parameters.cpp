@@ -14,7 +14,9 @@
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
+#include "session/poly_var_command.h"
 #include "session/ring_command.h"
+#include "value/quoly_poly.h"
 #include "value/value_display.h"
 
 namespace zandrel {
@@ -169,6 +171,7 @@ void AssignSwitch(const AssignedSwitch& entry, int64_t v) {
   }
   *entry.setting = on;
   if (entry.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
+  if (entry.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!silent) WriteLine(on ? entry.whenOn : entry.whenOff);
 }
 
@@ -263,6 +266,15 @@ Value AssignRandomDenominator(TextInput& in) {
 // assignment -> '&' '(' letter '=' expression ')'
 Value AssignSetting(TextInput& in) {
   const std::string letter = AssignedLetter(in);
+  if (letter == "J") {
+    NextToken(in);
+    if (!Is('=')) ReportError(4);
+    NextToken(in);
+    PolyVarCommand(in, false);
+    if (!Is(')')) ReportError(135);
+    NextToken(in);
+    return nullptr;
+  }
   if (letter == "p" || letter == "_r") {
     Value value;
     if (letter == "p") {
@@ -276,14 +288,14 @@ Value AssignSetting(TextInput& in) {
   }
   const AssignedSwitch* entry = FindAssignedSwitch(letter);
   if (entry == nullptr && !IsAssignedParameter(letter)) {
-    if (letter == "S" || letter == "R" || letter == "P" || letter == "J") {
-      ReportNotImplemented();  // ground rings, random numbers, files, mod out, variables
+    if (letter == "S" || letter == "R" || letter == "P") {
+      ReportNotImplemented();  // ground rings, random numbers, files, mod out
     }
     ReportError(136);
   }
   NextToken(in);
   if (!Is('=')) ReportError(4);
-  if (entry != nullptr && letter == "B" && WordMode) ReportError(235);
+  if (entry != nullptr && (letter == "B" || letter == "l") && WordMode) ReportError(235);
   const int64_t v = AssignedValue(in, letter);
   if (entry != nullptr) {
     AssignSwitch(*entry, v);

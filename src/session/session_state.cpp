@@ -16,6 +16,8 @@
 #include "numbers/ring/ground_ring.h"
 #include "numbers/tables/startup_data.h"
 #include "numbers/tables/startup_tables.h"
+#include "poly/poly_node.h"
+#include "poly/poly_vars.h"
 #include "session/command_loop.h"
 #include "session/commands.h"
 #include "value/ring_conversion.h"
@@ -25,6 +27,7 @@ namespace zandrel {
 namespace {
 
 constexpr int kDigitPoolSeed = 5001;
+constexpr int kPolyPoolSeed = 5001;
 constexpr int64_t kRecentTokenBytes = 1800;
 
 void ResetCommandLevels() {
@@ -42,6 +45,7 @@ void ResetCommandLevels() {
 void ResetValues() {
   DropAllFixRecords();
   CancelAllVariables();
+  while (PolyVarCount > 0) RemovePolyVar(1);
   WordMode = ModularRing = FiniteField = GF256 = GF65536 = false;
   Modulus = -1;
   ModulusIsPrime = false;
@@ -62,6 +66,7 @@ void InitialiseSession() {
   SystemDataSize += kRecentTokenBytes;
   InitNumberConstants();
   BuildPrimeTables();
+  SeedPolyPool(kPolyPoolSeed);
   RegisterValueStore(VisitVariableValues);
   InstallCommandExecutor(ExecuteCommand);
   ResetSession();

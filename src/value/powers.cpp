@@ -5,15 +5,16 @@
 #include "core/errors.h"
 #include "numbers/ring/ground_ring.h"
 #include "value/quoly_arith.h"
+#include "value/quoly_poly.h"
 
 namespace zandrel {
 
 namespace {
 
-// q := q^n for n >= 1: numbers and rational numbers; polynomial values come later.
+// q := q^n for n >= 1.
 void QuolyPower(int32_t n, Quoly& q) {
   if (q.isNumber) return NumPowerWord(n, *q.numerator.number);
-  if (!q.isRational) ReportNotImplemented();
+  if (!q.isRational) return FractionPower(n, q);
   NumPowerWord(n, RationalNumerator(q));
   NumPowerWord(n, RationalDenominator(q));
 }

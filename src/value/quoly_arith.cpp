@@ -6,6 +6,8 @@
 #include "numbers/integer/local_number.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "poly/poly_arith.h"
+#include "value/quoly_poly.h"
 #include "value/rational.h"
 
 namespace zandrel {
@@ -13,11 +15,6 @@ namespace zandrel {
 namespace {
 
 bool IsNumberOrRational(const Quoly& q) { return q.isNumber || q.isRational; }
-
-// Polynomial values are not handled here yet.
-void RequireNumbers(const Quoly& a, const Quoly& b) {
-  if (!IsNumberOrRational(a) || !IsNumberOrRational(b)) ReportNotImplemented();
-}
 
 // Words without a modular ring are plain machine integers that wrap like the 32-bit words they are.
 int32_t WrappingSum(int32_t a, int32_t b) {
@@ -61,7 +58,7 @@ void MoveValue(Quoly& dst, Quoly& src) {
 }
 
 void AddOrSubtract(Quoly& q, Quoly& r, bool subtract) {
-  RequireNumbers(q, r);
+  if (!IsNumberOrRational(q) || !IsNumberOrRational(r)) return FractionAddSub(q, q, r, subtract);
   if (q.isNumber && r.isNumber) return AddNumbers(*r.numerator.number, *q.numerator.number, subtract);
   LocalResult result;
   if (q.isRational && r.isRational) {
@@ -107,8 +104,7 @@ bool QuolyIsZero(const Quoly& q) {
 
 void QuolyNegate(Quoly& q) {
   if (q.isNumber) return NumNegate(*q.numerator.number);
-  if (q.isRational) return NumNegate(RationalNumerator(q));
-  ReportNotImplemented();
+  PolyNegate(q.numerator.poly);
 }
 
 void QuolyAdd(Quoly& q, Quoly& r) { AddOrSubtract(q, r, false); }
@@ -116,7 +112,7 @@ void QuolyAdd(Quoly& q, Quoly& r) { AddOrSubtract(q, r, false); }
 void QuolySub(Quoly& q, Quoly& r) { AddOrSubtract(q, r, true); }
 
 void QuolyMult(Quoly& out, const Quoly& a, const Quoly& b) {
-  RequireNumbers(a, b);
+  if (!IsNumberOrRational(a) || !IsNumberOrRational(b)) return FractionMult(out, a, b);
   LocalResult result;
   if (a.isNumber && b.isNumber) {
     NumberRecord product = NewNumberRecord();
@@ -133,7 +129,7 @@ void QuolyMult(Quoly& out, const Quoly& a, const Quoly& b) {
 }
 
 void QuolyDiv(Quoly& out, const Quoly& a, const Quoly& b) {
-  RequireNumbers(a, b);
+  if (!IsNumberOrRational(a) || !IsNumberOrRational(b)) return FractionDiv(out, a, b);
   LocalResult result;
   if (a.isNumber && b.isNumber) {
     DivideNumbers(result, *a.numerator.number, *b.numerator.number);

@@ -1,5 +1,5 @@
-// Arithmetic on values: numbers (in every ground ring) and rational numbers. Values holding
-// polynomials or quotients of polynomials arrive with the polynomial arithmetic.
+// Arithmetic on values: numbers (in every ground ring), rational numbers, polynomials and their
+// quotients.
 #pragma once
 
 #include "value/quoly.h"

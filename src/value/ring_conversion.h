@@ -19,6 +19,8 @@ namespace zandrel {
 using ValueVisitor = void (*)(Quoly& value);
 using ValueStore = void (*)(ValueVisitor convert);
 void RegisterValueStore(ValueStore store);
+// Calls `visit` on every value of every registered store.
+void VisitStoredValues(ValueVisitor visit);
 
 // The values named by a symbol list, each at most once; a change then converts only these.
 struct SymbolList {

@@ -81,26 +81,6 @@ struct ModularRingOf {
   return SameNodes(x, y, path);
 }
 
-// A deep copy, numbers in the current form.
-PolyNode* CopyNodes(const PolyNode* p) {
-  PolyNode* head = nullptr;
-  PolyNode** tail = &head;
-  for (; p != nullptr; p = p->next) {
-    PolyNode* node = TakePolyNode();
-    node->exponent = p->exponent;
-    node->isNumber = p->isNumber;
-    if (p->isNumber) {
-      node->coefficient.number = NewNumber();
-      NumCopy(*node->coefficient.number, *p->coefficient.number);
-    } else {
-      node->coefficient.poly = CopyNodes(p->coefficient.poly);
-    }
-    *tail = node;
-    tail = &node->next;
-  }
-  return head;
-}
-
 // ---- Random operands -----------------------------------------------------------------------------
 
 // FLINT polynomials of one context, made and freed together.
@@ -326,7 +306,7 @@ void CheckPackedPolyMult(const PolyNode* a, const PolyNode* b, const PolyNode* e
                         profileA.terms * profileB.terms >= kMinPackedProducts &&
                         ShapeForProduct(shape, profileA, profileB) &&
                         AccumulatorWords(Ring{rational, static_cast<uint64_t>(Modulus)}, profileA, profileB) > 0;
-  OwnedPoly previous(CopyNodes(b));
+  OwnedPoly previous(CopyPoly(b));
   PolyNode* out = previous.get();
   if (!PackedPolyMult(out, a, b)) {
     ASSERT_FALSE(mustTake);
@@ -338,7 +318,7 @@ void CheckPackedPolyMult(const PolyNode* a, const PolyNode* b, const PolyNode* e
   ++tally.packed;
   OwnedPoly product(out);
   ASSERT_TRUE(SameNodes(product.get(), expected));
-  PolyNode* aliased = CopyNodes(a);
+  PolyNode* aliased = CopyPoly(a);
   ASSERT_TRUE(PackedPolyMult(aliased, aliased, a == b ? aliased : b));
   OwnedPoly again(aliased);
   ASSERT_TRUE(SameNodes(again.get(), expected)) << "into the first operand";
@@ -429,7 +409,7 @@ OwnedPoly Parse(const char* text, uint64_t modulus = 0) {
 
 // PackedPolyMult(out, a, b) declines and leaves out as it was.
 ::testing::AssertionResult Declines(const PolyNode* a, const PolyNode* b) {
-  OwnedPoly previous(CopyNodes(a));
+  OwnedPoly previous(CopyPoly(a));
   PolyNode* out = previous.get();
   if (PackedPolyMult(out, a, b)) {
     previous.release();
@@ -465,10 +445,10 @@ TEST(PackedPolyMult, DeclinesOutsideItsReach) {
   }
 
   // Negative exponents: x^2 + 1 + x^-1 at level 1.
-  OwnedPoly laurent(CopyNodes(Parse<IntegerTraits>("x^2+1").get()));
+  OwnedPoly laurent(CopyPoly(Parse<IntegerTraits>("x^2+1").get()));
   PolyNode* negative = TakePolyNode();
   negative->exponent = -1;
-  negative->coefficient.poly = CopyNodes(Parse<IntegerTraits>("1").get());
+  negative->coefficient.poly = CopyPoly(Parse<IntegerTraits>("1").get());
   laurent->next->next = negative;
   EXPECT_TRUE(Declines(laurent.get(), medium.get())) << "a negative exponent";
 

@@ -1,0 +1,222 @@
+#include "value/quoly_poly.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/settings.h"
+#include "numbers/ring/ground_ring.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_coef.h"
+#include "poly/poly_content.h"
+#include "poly/poly_monomial.h"
+#include "poly/poly_vars.h"
+#include "value/ring_conversion.h"
+
+namespace zandrel {
+
+namespace {
+
+OwnedPoly Copy(const PolyNode* p) { return OwnedPoly(p == nullptr ? nullptr : CopyPoly(p)); }
+
+OwnedPoly Product(const PolyNode* a, const PolyNode* b) {
+  PolyNode* product = nullptr;
+  PolyMult(PolyVarList, product, a, b);
+  return OwnedPoly(product);
+}
+
+// a * b where nil stands for 1.
+OwnedPoly ProductOrCopy(const PolyNode* a, const PolyNode* b) {
+  if (a == nullptr) return Copy(b);
+  if (b == nullptr) return Copy(a);
+  return Product(a, b);
+}
+
+// Runs an in-place polynomial routine on an owned polynomial; whatever the routine leaves in its
+// reference (the result, or after a failure the old value or nil) stays owned.
+template <typename Update>
+void UpdateOwned(OwnedPoly& owner, Update update) {
+  PolyNode* p = owner.release();
+  struct Reown {
+    OwnedPoly& owner;
+    PolyNode*& p;
+    ~Reown() { owner.reset(p); }
+  } reown{owner, p};
+  update(p);
+}
+
+bool IsOneNumber(const Number& n) { return WordMode ? n.word == 1 : n.count == 1 && n.digits[0] == 1; }
+
+// The number of a monomial (its leading and only coefficient).
+Number& MonomialCoefficient(PolyNode* p) {
+  while (!p->isNumber) p = p->coefficient.poly;
+  return *p->coefficient.number;
+}
+
+void ShiftBoth(Fraction& f, const ExponentVector& shift) {
+  f.numerator.reset(ShiftByMonomial(f.numerator.get(), shift));
+  if (f.denominator == nullptr) {
+    f.denominator.reset(ShiftByMonomial(ConstantPoly(1).get(), shift));
+  } else {
+    f.denominator.reset(ShiftByMonomial(f.denominator.get(), shift));
+  }
+}
+
+// Without Laurent polynomials a numerator with negative exponents gets the monomial that clears
+// them as (a factor of) its denominator.
+void ClearNegativeExponents(Fraction& f) {
+  ExponentVector shift = SmallestExponents(f.numerator.get());
+  for (int64_t& e : shift) e = e < 0 ? -e : 0;
+  if (AnyNonZero(shift)) ShiftBoth(f, shift);
+}
+
+// A monomial denominator: with Laurent polynomials it moves into the numerator as negative
+// exponents; without, the variable powers it shares with the numerator cancel.
+void CancelMonomialDenominator(Fraction& f) {
+  const ExponentVector d = SmallestExponents(f.denominator.get());
+  ExponentVector shift(d.size());
+  if (LaurentPolys) {
+    for (size_t k = 0; k < d.size(); ++k) shift[k] = -d[k];
+  } else {
+    const ExponentVector n = SmallestExponents(f.numerator.get());
+    for (size_t k = 0; k < d.size(); ++k) shift[k] = -std::min(n[k], d[k]);
+  }
+  if (AnyNonZero(shift)) ShiftBoth(f, shift);
+}
+
+// The number c of a denominator c or c x^k is divided into the numerator in a modular ring (the
+// denominator becomes monic), and cancelled against the numerator's integer content in the
+// rationals, where it is made positive.
+void NormaliseDenominatorNumber(Fraction& f) {
+  Number& d = MonomialCoefficient(f.denominator.get());
+  NumberRecord factor = NewNumberRecord();
+  if (WordMode) {
+    factor->word = CheckedInverse(d.word);
+    UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *factor); });
+    UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *factor); });
+  } else {
+    factor = NumContent(f.numerator.get());
+    NumGcd(*factor, *factor, d);
+    if (NumLess(d, NumZero)) NumNegate(*factor);
+    if (!IsOneNumber(*factor)) {
+      f.numerator.reset(PolyDivideByNumber(f.numerator.get(), *factor));
+      f.denominator.reset(PolyDivideByNumber(f.denominator.get(), *factor));
+    }
+  }
+  if (PolyIsOne(f.denominator.get())) f.denominator.reset();
+}
+
+}  // namespace
+
+Fraction ToFraction(const Quoly& q) {
+  Fraction f;
+  if (q.isNumber) {
+    f.numerator = ConstantPoly(CopyNumberRecord(*q.numerator.number));
+    return f;
+  }
+  f.numerator = Copy(q.numerator.poly);
+  f.denominator = Copy(q.denominator);
+  return f;
+}
+
+void SetFromFraction(Quoly& out, Fraction f) {
+  if (PolyIsZero(f.numerator.get())) f.denominator.reset();
+  if (!LaurentPolys) ClearNegativeExponents(f);
+  if (f.denominator != nullptr && !IsConstant(f.denominator.get())) {
+    if (!IsMonomial(f.denominator.get())) ReportNotImplemented();  // quotients of polynomials
+    CancelMonomialDenominator(f);
+  }
+  if (f.denominator != nullptr) NormaliseDenominatorNumber(f);
+  ReleaseQuolyParts(out);
+  if (f.denominator == nullptr && IsConstant(f.numerator.get())) {
+    PolyNode* constant = f.numerator.release();
+    out.isNumber = true;
+    out.numerator.number = std::exchange(constant->coefficient.number, nullptr);
+    GivePoly(constant);
+    return;
+  }
+  out.isNumber = false;
+  out.isRational = f.denominator != nullptr && IsConstant(f.numerator.get()) && IsConstant(f.denominator.get());
+  out.numerator.poly = f.numerator.release();
+  out.denominator = f.denominator.release();
+}
+
+void FractionAddSub(Quoly& out, const Quoly& a, const Quoly& b, bool subtract) {
+  Fraction x = ToFraction(a), y = ToFraction(b);
+  Fraction sum;
+  // a/b + c/d = (a d + c b) / (b d); equal denominators are not multiplied.
+  const bool sameDenominator = x.denominator == nullptr ? y.denominator == nullptr
+                               : y.denominator != nullptr && PolyEqual(x.denominator.get(), y.denominator.get());
+  OwnedPoly left = sameDenominator ? std::move(x.numerator) : ProductOrCopy(x.numerator.get(), y.denominator.get());
+  OwnedPoly right = sameDenominator ? std::move(y.numerator) : ProductOrCopy(y.numerator.get(), x.denominator.get());
+  PolyNode* l = left.release();
+  PolyNode* r = right.release();
+  PolyNode* result = nullptr;
+  if (subtract) {
+    PolySubBoth(result, r, l);
+  } else {
+    PolyAddBoth(result, r, l);
+  }
+  sum.numerator.reset(result);
+  sum.denominator = sameDenominator ? std::move(x.denominator) : ProductOrCopy(x.denominator.get(), y.denominator.get());
+  SetFromFraction(out, std::move(sum));
+}
+
+void FractionMult(Quoly& out, const Quoly& a, const Quoly& b) {
+  Fraction x = ToFraction(a), y = ToFraction(b);
+  Fraction product;
+  product.numerator = Product(x.numerator.get(), y.numerator.get());
+  product.denominator = ProductOrCopy(x.denominator.get(), y.denominator.get());
+  SetFromFraction(out, std::move(product));
+}
+
+void FractionDiv(Quoly& out, const Quoly& a, const Quoly& b) {
+  Fraction x = ToFraction(a), y = ToFraction(b);
+  Fraction quotient;
+  quotient.numerator = ProductOrCopy(x.numerator.get(), y.denominator.get());
+  quotient.denominator = ProductOrCopy(x.denominator.get(), y.numerator.get());
+  SetFromFraction(out, std::move(quotient));
+}
+
+void FractionPower(int64_t n, Quoly& q) {
+  Fraction f = ToFraction(q);
+  UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyPower(PolyVarList, n, p); });
+  if (f.denominator != nullptr) UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyPower(PolyVarList, n, p); });
+  SetFromFraction(q, std::move(f));
+}
+
+namespace {
+
+void Renormalise(Quoly& value) {
+  if (value.isNumber || value.isRational) return;
+  SetFromFraction(value, ToFraction(value));
+}
+
+}  // namespace
+
+void RenormaliseStoredValues() { VisitStoredValues(Renormalise); }
+
+void MakeVariableValue(int level, Quoly& out) {
+  OwnedPoly v = VarPoly(level);
+  ReleaseQuolyParts(out);
+  out.isNumber = false;
+  out.isRational = false;
+  out.numerator.poly = v.release();
+}
+
+bool ValueIsVariable(const Quoly& q, int& level) {
+  if (q.isNumber || q.denominator != nullptr) return false;
+  const PolyNode* p = q.numerator.poly;
+  level = 1;
+  for (; !p->isNumber && p->next == nullptr && p->exponent == 0; p = p->coefficient.poly) ++level;
+  return !p->isNumber && p->next == nullptr && p->exponent == 1 && PolyIsOne(p->coefficient.poly);
+}
+
+bool QuolyEqual(const Quoly& a, const Quoly& b) {
+  if (a.isNumber || b.isNumber) return a.isNumber && b.isNumber && NumEqual(*a.numerator.number, *b.numerator.number);
+  if ((a.denominator == nullptr) != (b.denominator == nullptr)) return false;
+  return PolyEqual(a.numerator.poly, b.numerator.poly) &&
+         (a.denominator == nullptr || PolyEqual(a.denominator, b.denominator));
+}
+
+}  // namespace zandrel
