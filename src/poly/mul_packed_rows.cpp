@@ -245,14 +245,12 @@ class RowProduct {
   // Reads the row's sums out from the highest offset down, clearing them.
   void EmitRow(CanonicalBuilder& builder, uint32_t* exponents, uint64_t rowKey, Acc* sums, uint32_t high,
                uint32_t low) const {
-    builder.Decode(rowKey * innerBox_, exponents);
+    shape_.Decode(rowKey * innerBox_, 0, exponents);
     for (uint32_t offset = high + 1; offset-- > low;) {
       Acc& sum = sums[offset];
       if (IsZero(sum)) continue;
       sums_.Emit(sum, [&]() -> Number& {
-        for (int k = split_; k < shape_.levels; ++k) {
-          exponents[k] = static_cast<uint32_t>(offset / shape_.weight[k] % shape_.radix[k]);
-        }
+        shape_.Decode(offset, split_, exponents);
         return builder.Append(exponents);
       });
       sum = Acc{};

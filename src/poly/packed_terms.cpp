@@ -121,12 +121,6 @@ CanonicalBuilder::CanonicalBuilder(const KeyShape& shape)
 
 CanonicalBuilder::~CanonicalBuilder() { GivePoly(head_); }
 
-void CanonicalBuilder::Decode(uint64_t key, uint32_t* exponents) const {
-  for (int k = 0; k < shape_.levels; ++k) {
-    exponents[k] = static_cast<uint32_t>(key / shape_.weight[k] % shape_.radix[k]);
-  }
-}
-
 // A fresh node at the end of the open list of `level`; its coefficient is the nil polynomial
 // until the caller sets it, which is safe to give back.
 PolyNode* CanonicalBuilder::NewNodeAt(int level, int32_t exponent) {
@@ -159,7 +153,7 @@ Number& CanonicalBuilder::Append(const uint32_t* exponents) {
 }
 
 Number& CanonicalBuilder::AppendKey(uint64_t key) {
-  Decode(key, exponents_.data());
+  shape_.Decode(key, 0, exponents_.data());
   return Append(exponents_.data());
 }
 

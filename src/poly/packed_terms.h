@@ -38,6 +38,14 @@ struct KeyShape {
   uint64_t box = 1;              // the product of the radices: every key is below it
   // The product of the radices of levels [from, levels): the size of the box inside a split.
   uint64_t InnerBox(int from) const { return from == 0 ? box : weight[from - 1]; }
+  // exponents[from, levels) := the exponents of levels [from, levels) of a key below InnerBox(from).
+  void Decode(uint64_t key, int from, uint32_t* exponents) const {
+    for (int k = from; k < levels; ++k) {
+      const uint64_t e = radix[k] == 1 ? 0 : key / weight[k];
+      exponents[k] = static_cast<uint32_t>(e);
+      key -= e * weight[k];
+    }
+  }
 };
 
 // The shape for the product of two profiled operands; false when the box does not fit in 63 bits.
@@ -68,8 +76,6 @@ class CanonicalBuilder {
   CanonicalBuilder(const CanonicalBuilder&) = delete;
   CanonicalBuilder& operator=(const CanonicalBuilder&) = delete;
 
-  // The exponent vector of a key.
-  void Decode(uint64_t key, uint32_t* exponents) const;
   // Appends the term with these exponents (levels many) and returns its coefficient record, empty
   // and already owned by the polynomial under construction, for the caller to fill.
   Number& Append(const uint32_t* exponents);
