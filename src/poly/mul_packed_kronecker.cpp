@@ -128,14 +128,14 @@ Limbs MultiplyPacked(const Packed& x, const Packed& y, bool same, int64_t bits) 
 
 OwnedPoly EmitResidues(const Limbs& product, uint64_t slots, uint64_t lowKey, int64_t bits, uint64_t modulus,
                        const KeyShape& shape) {
-  const uint64_t wordModulus = (~uint64_t{0} % modulus + 1) % modulus;
+  const Reducer reduce(modulus);
   CanonicalBuilder builder(shape);
   mp_limb_t field[2];
   for (uint64_t k = slots; k-- > 0;) {
     ReadField(field, product.data(), k * bits, bits);
     const uint64_t high = bits > 64 ? field[1] : 0;
     if (field[0] == 0 && high == 0) continue;
-    const uint64_t residue = (field[0] % modulus + high % modulus * wordModulus) % modulus;
+    const uint64_t residue = reduce((static_cast<UInt128>(high) << 64) | field[0]);
     if (residue != 0) builder.AppendKey(lowKey + k).word = static_cast<int32_t>(residue);
   }
   return builder.Finish();

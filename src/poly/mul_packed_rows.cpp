@@ -98,22 +98,16 @@ struct IntegerSums {
   }
 };
 
-// Residues below `modulus`, unreduced sums in Acc.
+// Residues below the modulus, unreduced sums in Acc.
 template <class Acc>
 struct ResidueSums {
   using Coefficient = uint64_t;
   using Accumulator = Acc;
-  uint64_t modulus;
-  uint64_t wordModulus;  // 2^64 mod modulus
+  Reducer reduce;
   Coefficient Load(const Number& n) const { return static_cast<uint32_t>(n.word); }
-  uint64_t Reduce(uint64_t sum) const { return sum % modulus; }
-  uint64_t Reduce(UInt128 sum) const {
-    const uint64_t high = static_cast<uint64_t>(sum >> 64) % modulus;
-    return (static_cast<uint64_t>(sum) % modulus + high * wordModulus) % modulus;
-  }
   template <class AppendTerm>
   void Emit(const Acc& sum, AppendTerm&& append) const {
-    const uint64_t residue = Reduce(sum);
+    const uint64_t residue = reduce(sum);
     if (residue != 0) append().word = static_cast<int32_t>(residue);
   }
 };
@@ -342,9 +336,9 @@ OwnedPoly MultiplyRows(const Ring& ring, int accumulatorWords, const KeyShape& s
       default: return Multiply(IntegerSums<Int192>{}, shape, split, a, b);
     }
   }
-  const uint64_t wordModulus = (~uint64_t{0} % ring.modulus + 1) % ring.modulus;
-  if (accumulatorWords == 1) return Multiply(ResidueSums<uint64_t>{ring.modulus, wordModulus}, shape, split, a, b);
-  return Multiply(ResidueSums<UInt128>{ring.modulus, wordModulus}, shape, split, a, b);
+  const Reducer reduce(ring.modulus);
+  if (accumulatorWords == 1) return Multiply(ResidueSums<uint64_t>{reduce}, shape, split, a, b);
+  return Multiply(ResidueSums<UInt128>{reduce}, shape, split, a, b);
 }
 
 }  // namespace zandrel::packed

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "numbers/kernels/radix.h"
 #include "poly/packed_terms.h"
 
 namespace zandrel::packed {
@@ -12,6 +13,26 @@ namespace zandrel::packed {
 struct Ring {
   bool rational = true;
   uint64_t modulus = 0;
+};
+
+// Residues of sums modulo m < 2^32 without a division: with R = floor((2^64 - 1) / m), the quotient
+// estimate floor(v R / 2^64) falls short of floor(v / m) by at most 2 for every v < 2^64.
+class Reducer {
+ public:
+  explicit Reducer(uint64_t m) : modulus_(m), reciprocal_(~uint64_t{0} / m), wordModulus_((~uint64_t{0} % m + 1) % m) {}
+  uint64_t operator()(uint64_t v) const {
+    const auto quotient = static_cast<uint64_t>((static_cast<UInt128>(v) * reciprocal_) >> 64);
+    uint64_t r = v - quotient * modulus_;
+    while (r >= modulus_) r -= modulus_;
+    return r;
+  }
+  // v = high 2^64 + low: (high mod m)(2^64 mod m) + (low mod m) < m^2 + m fits in a word.
+  uint64_t operator()(UInt128 v) const {
+    return (*this)((*this)(static_cast<uint64_t>(v >> 64)) * wordModulus_ + (*this)(static_cast<uint64_t>(v)));
+  }
+
+ private:
+  uint64_t modulus_, reciprocal_, wordModulus_;
 };
 
 // ---- mul_packed_rows.cpp: sums of word products in accumulators -----------------------------

@@ -41,7 +41,7 @@ struct KeyShape {
   // exponents[from, levels) := the exponents of levels [from, levels) of a key below InnerBox(from).
   void Decode(uint64_t key, int from, uint32_t* exponents) const {
     for (int k = from; k < levels; ++k) {
-      const uint64_t e = radix[k] == 1 ? 0 : key / weight[k];
+      const uint64_t e = radix[k] == 1 ? 0 : k + 1 == levels ? key : key / weight[k];
       exponents[k] = static_cast<uint32_t>(e);
       key -= e * weight[k];
     }

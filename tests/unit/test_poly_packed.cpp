@@ -391,6 +391,24 @@ TEST(PackedPolyMult, ModularProductsMatchFlint) {
   EXPECT_GT(tally.packed, 500);
 }
 
+// ---- Reductions of sums -------------------------------------------------------------------------
+
+TEST(PackedPolyMult, ReducerMatchesDivision) {
+  std::mt19937_64 random(74);
+  for (const uint64_t m : {2ull, 3ull, 251ull, 65521ull, 1000003ull, 92000098ull, 92000099ull, 4294967295ull}) {
+    const packed::Reducer reduce(m);
+    const uint64_t edges[] = {0, 1, m - 1, m, m + 1, ~uint64_t{0}, ~uint64_t{0} - 1, ~uint64_t{0} / m * m,
+                              ~uint64_t{0} / m * m - 1};
+    for (int trial = 0; trial < 2000; ++trial) {
+      const uint64_t low = trial < 9 ? edges[trial] : random();
+      const uint64_t high = trial % 3 == 0 ? edges[trial % 9] : random();
+      ASSERT_EQ(reduce(low), low % m) << low << " mod " << m;
+      const UInt128 wide = (static_cast<UInt128>(high) << 64) | low;
+      ASSERT_EQ(reduce(wide), static_cast<uint64_t>(wide % m)) << high << ":" << low << " mod " << m;
+    }
+  }
+}
+
 // ---- Declines ----------------------------------------------------------------------------------
 
 // A polynomial in x, y, z (levels 1, 2, 3) over Z or Z/m from FLINT's notation.
