@@ -9,11 +9,14 @@
 //  - both operands have at least kMinPackedTerms terms (monomials), and there are at least
 //    kMinPackedProducts term products in all;
 //  - the product's exponent box, the product over the levels of (deg_a + deg_b + 1), is below 2^63;
-//  - a kernel is estimated to be fast enough: the accumulating kernel whenever its accumulator
-//    array fits in memory and the coefficients fit in signed words (always over Z/m); otherwise
-//    Kronecker substitution, over Z only when it beats the node-list product's rough cost.
+//  - the coefficients fit in signed words (always so over Z/m), or Kronecker substitution (into at
+//    most 2^25 limbs) is estimated to beat the node-list product (taken as 100 ns plus 2 ns per
+//    pair of coefficient limbs, per term product).
+// The kernel is the accumulating one or Kronecker substitution, whichever is estimated faster
+// (only the latter for coefficients beyond a word).
 // It declines otherwise (false, out untouched): GF(2^8), GF(2^16), word mode without reduction,
 // Laurent polynomials, constants and monomials, and sparse products with big coefficients.
+// The product is not reduced by any modding polynomial: a caller that has one reduces it.
 #pragma once
 
 #include <cstdint>
