@@ -1,11 +1,12 @@
-// The report of the benchmarks that time our operations beside a rival library's (GMP's for
-// numbers, FLINT's for polynomials): benchmarks come in pairs named Ours/OP/SIZE and
-// RIVAL/OP/SIZE, and after the usual console report a table gives the ratio of their CPU times
-// (steadier than wall time on a shared machine) for each pair.
+// The report of the benchmarks that time our operations beside a rival library's (GMP unless
+// named otherwise): benchmarks come in pairs named Ours/OP/SIZE and RIVAL/OP/SIZE, and after the
+// usual console report a table gives the ratio of their CPU times (steadier than wall time on a
+// shared machine) for each pair.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +25,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    std::printf("\n%-28s  %12s\n", "operation/size", ("ours / " + rival_).c_str());
+    std::string heading = rival_;  // in capitals: GMP, FLINT
+    for (char& c : heading) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::printf("\n%-28s  %12s\n", "operation/size", ("ours / " + heading).c_str());
     for (const auto& [name, ours] : seconds_) {
       if (!name.starts_with("Ours/")) continue;
       const auto rival = seconds_.find(rival_ + "/" + name.substr(5));
@@ -38,11 +41,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
 };
 
-// Runs the registered benchmarks (or those the command line selects) and prints the ratios to
-// the rival's benchmarks, named by their prefix.
-inline int RunWithRatios(int argc, char** argv, const char* rival = "Gmp") {
+// Runs the registered benchmarks (or those the command line selects) and prints the ratios.
+inline int RunWithRatios(int argc, char** argv, std::string rival = "Gmp") {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter(rival);
+  RatioReporter reporter(std::move(rival));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

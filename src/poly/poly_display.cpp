@@ -156,7 +156,7 @@ class NestedWriter {
 
   void WriteParenthesised(const PolyVar* var, const PolyNode* c, bool& first) {
     terms_.BeginTerm(first, false);
-    terms_.Sink().Write(UglyPrinting ? "(" : " (");
+    terms_.Sink().Write('(');  // the separator before the term is its blank
     WriteSum(NextVar(var), c);
     if (!stopped_) terms_.Sink().Write(')');
   }

@@ -130,17 +130,17 @@ TEST_F(PolyDisplayTest, NestedFormRules) {
   };
   const Case cases[] = {
       // The y-terms first, a polynomial coefficient in parentheses, the constant last.
-      {Poly({{3, 1, 2}, {-1, 1, 0}, {5, 0, 0}}), " (3x^2 - 1)y + 5", "(3*x^2-1)*y+5"},
+      {Poly({{3, 1, 2}, {-1, 1, 0}, {5, 0, 0}}), "(3x^2 - 1)y + 5", "(3*x^2-1)*y+5"},
       {Poly({{-1, 0, 1}}), "-x", "-x"},
       {Poly({{1, 0, 1}, {-1, 0, 0}}), "x - 1", "x-1"},
-      {Poly({{1, 2, 0}, {1, 1, 1}, {1, 1, 0}}), "y^2 +  (x + 1)y", "y^2+(x+1)*y"},
-      {Poly({{1, 2, 0}, {-1, 1, 1}, {1, 1, 0}}), "y^2 +  (-x + 1)y", "y^2+(-x+1)*y"},
+      {Poly({{1, 2, 0}, {1, 1, 1}, {1, 1, 0}}), "y^2 + (x + 1)y", "y^2+(x+1)*y"},
+      {Poly({{1, 2, 0}, {-1, 1, 1}, {1, 1, 0}}), "y^2 + (-x + 1)y", "y^2+(-x+1)*y"},
       // The exponent-0 coefficient continues the sum, with its own sign.
       {Poly({{1, 1, 0}, {1, 0, 1}, {5, 0, 0}}), "y + x + 5", "y+x+5"},
       {Poly({{1, 1, 0}, {-1, 0, 1}, {5, 0, 0}}), "y - x + 5", "y-x+5"},
       {Poly({{-1, 2, 0}, {-2, 0, 3}}), "-y^2 - 2x^3", "-y^2-2*x^3"},
-      {Poly({{-1, 1, 2}}), " (-x^2)y", "(-x^2)*y"},
-      {Poly({{2, 3, 1}, {-4, 3, 0}}), " (2x - 4)y^3", "(2*x-4)*y^3"},
+      {Poly({{-1, 1, 2}}), "(-x^2)y", "(-x^2)*y"},
+      {Poly({{2, 3, 1}, {-4, 3, 0}}), "(2x - 4)y^3", "(2*x-4)*y^3"},
       // Coefficients through the number display: groups of eight digits.
       {Poly({{123456789, 0, 1}, {-123456789, 0, 0}}), "1 23456789x - 1 23456789", "123456789*x-123456789"},
       {Poly({{-7, 0, 0}}), "-7", "-7"},
@@ -169,11 +169,11 @@ TEST_F(PolyDisplayTest, MonomialRules) {
 TEST_F(PolyDisplayTest, SymmetricResidues) {
   ModularRing(7);
   const OwnedPoly p = Poly({{6, 1, 1}, {4, 0, 1}, {3, 0, 0}});  // 6xy + 4x + 3 over Z/7
-  EXPECT_EQ(Nested(p.get()), " (-x)y - 3x + 3");
+  EXPECT_EQ(Nested(p.get()), "(-x)y - 3x + 3");
   EXPECT_EQ(Monomials(p.get()), "-x*y - 3*x + 3");
-  EXPECT_TRUE(PolyEqual(Read(" (-x)y - 3x + 3").get(), p.get()));
+  EXPECT_TRUE(PolyEqual(Read("(-x)y - 3x + 3").get(), p.get()));
   SymmetricModular = false;
-  EXPECT_EQ(Nested(p.get()), " (6x)y + 4x + 3");
+  EXPECT_EQ(Nested(p.get()), "(6x)y + 4x + 3");
   EXPECT_EQ(Monomials(p.get()), "6*x*y + 4*x + 3");
 }
 
