@@ -104,7 +104,7 @@ struct W11Residue {
 void OursW11(benchmark::State& state) {
   RationalMode mode;
   W11Integer w(static_cast<int>(state.range(0)));
-  const OwnedPoly f = test::NodesFromFmpz(w.f, w.ctx), g = test::NodesFromFmpz(w.g, w.ctx);
+  const OwnedPoly f = test::FromFlint(w.f, w.ctx), g = test::FromFlint(w.g, w.ctx);
   TimeOurs(state, f.get(), g.get());
 }
 
@@ -116,7 +116,7 @@ void FlintW11(benchmark::State& state) {
 void OursW11Mod(benchmark::State& state) {
   ModularMode mode;
   W11Residue w(static_cast<int>(state.range(0)));
-  const OwnedPoly f = test::NodesFromNmod(w.f, w.ctx), g = test::NodesFromNmod(w.g, w.ctx);
+  const OwnedPoly f = test::FromFlint(w.f, w.ctx), g = test::FromFlint(w.g, w.ctx);
   TimeOurs(state, f.get(), g.get());
 }
 
@@ -156,7 +156,7 @@ struct SparseInteger {
 void OursSparse(benchmark::State& state) {
   RationalMode mode;
   SparseInteger s(state.range(0));
-  const OwnedPoly a = test::NodesFromFmpz(s.a, s.ctx), b = test::NodesFromFmpz(s.b, s.ctx);
+  const OwnedPoly a = test::FromFlint(s.a, s.ctx), b = test::FromFlint(s.b, s.ctx);
   TimeOurs(state, a.get(), b.get());
 }
 
@@ -188,7 +188,7 @@ struct UnivariateResidue {
 void OursUniMod(benchmark::State& state) {
   ModularMode mode;
   UnivariateResidue u(state.range(0));
-  const OwnedPoly a = test::NodesFromNmodPoly(u.a), b = test::NodesFromNmodPoly(u.b);
+  const OwnedPoly a = test::FromFlint(u.a), b = test::FromFlint(u.b);
   TimeOurs(state, a.get(), b.get());
 }
 
@@ -231,7 +231,7 @@ struct UnivariateInteger {
 void OursUniZ(benchmark::State& state) {
   RationalMode mode;
   UnivariateInteger u(state.range(0));
-  const OwnedPoly a = test::NodesFromFmpzPoly(u.a), b = test::NodesFromFmpzPoly(u.b);
+  const OwnedPoly a = test::FromFlint(u.a), b = test::FromFlint(u.b);
   TimeOurs(state, a.get(), b.get());
 }
 

@@ -32,7 +32,10 @@ void PolyNegate(PolyNode* p);
 void PolyTimesNumber(PolyNode*& out, const PolyNode* p, const Number& c);
 // a * b at the level of var (nil: no reduction wanted at this level).
 void PolyMult(PolyVar* var, PolyNode*& out, const PolyNode* a, const PolyNode* b);
-// a * b for univariate polynomials over Z/m, both consumed.
+// a * b on the node lists (schoolbook, Karatsuba, the univariate routine over Z/m), freshly built:
+// what PolyMult does when the packed kernels decline.
+PolyNode* ListProduct(PolyVar* var, const PolyNode* a, const PolyNode* b);
+// a * b for univariate polynomials over Z/m.
 void UniMultModular(PolyNode*& out, const PolyNode* a, const PolyNode* b);
 // p := p^n, n >= 1.
 void PolyPower(PolyVar* var, int64_t n, PolyNode*& p);

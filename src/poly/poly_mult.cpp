@@ -14,6 +14,7 @@
 #include "numbers/ring/modular_word.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
+#include "poly/poly_mul_packed.h"
 #include "poly/term_list.h"
 
 namespace zandrel {
@@ -225,6 +226,25 @@ PolyNode* DenseUniProduct(const PolyNode* a, const PolyNode* b) {
 
 }  // namespace
 
+// The product on the node lists, by the method the operands' profiles choose: the univariate
+// routine over Z/m, the schoolbook method for short or sparse operands, else Karatsuba.
+PolyNode* ListProduct(PolyVar* var, const PolyNode* a, const PolyNode* b) {
+  bool univariate = true;
+  int32_t lowestA = 0, lowestB = 0;
+  const int32_t countB = TermProfile(univariate, lowestB, b);
+  const int32_t countA = a == b ? countB : TermProfile(univariate, lowestA, a);
+  if (a == b) lowestA = lowestB;
+  const int32_t cutoff = var != nullptr ? var->cutoff : poly_cutoff;
+  if (univariate) {
+    PolyNode* product = nullptr;
+    UniMultModular(product, a, b);
+    return product;
+  }
+  const bool sparse = countA < cutoff || countB < cutoff || countA < 3 || countB < 3;
+  if (sparse || lowestA < 0 || lowestB < 0) return Schoolbook(var, a, b, std::abs(countA), std::abs(countB));
+  return Karatsuba(var, a, b, countA, countB, lowestA, lowestB);
+}
+
 void PolyTimesNumber(PolyNode*& out, const PolyNode* p, const Number& c) {
   PolyNode* product = TimesNumber(p, c);
   GivePoly(out);
@@ -233,27 +253,14 @@ void PolyTimesNumber(PolyNode*& out, const PolyNode* p, const Number& c) {
 
 void PolyMult(PolyVar* var, PolyNode*& out, const PolyNode* a, const PolyNode* b) {
   if (CommandInterrupt) CheckInterrupt();
-  PolyNode* product;
+  PolyNode* product = nullptr;
   if (IsConstant(a) && IsConstant(b)) {
     product = ConstantPoly(CoefProduct(*a->coefficient.number, *b->coefficient.number)).release();
   } else if (IsConstant(a) || IsConstant(b)) {
     const Number& c = *(IsConstant(a) ? a : b)->coefficient.number;
     product = CoefIsZero(c) ? ConstantPoly(0).release() : TimesNumber(IsConstant(a) ? b : a, c);
-  } else {
-    bool univariate = true;
-    int32_t lowestA = 0, lowestB = 0;
-    const int32_t countB = TermProfile(univariate, lowestB, b);
-    const int32_t countA = a == b ? countB : TermProfile(univariate, lowestA, a);
-    if (a == b) lowestA = lowestB;
-    const int32_t cutoff = var != nullptr ? var->cutoff : poly_cutoff;
-    if (univariate) {
-      product = nullptr;
-      UniMultModular(product, a, b);
-    } else if (countA < cutoff || countB < cutoff || countA < 3 || countB < 3 || lowestA < 0 || lowestB < 0) {
-      product = Schoolbook(var, a, b, std::abs(countA), std::abs(countB));
-    } else {
-      product = Karatsuba(var, a, b, countA, countB, lowestA, lowestB);
-    }
+  } else if (!PackedPolyMult(product, a, b)) {
+    product = ListProduct(var, a, b);
   }
   GivePoly(out);
   out = product;

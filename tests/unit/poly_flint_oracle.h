@@ -101,7 +101,7 @@ OwnedPoly BuildCanonical(int vars, const std::vector<uint64_t>& exponents, size_
 }
 
 // A rational-mode polynomial.
-inline OwnedPoly NodesFromFmpz(const fmpz_mpoly_t p, const fmpz_mpoly_ctx_t ctx) {
+inline OwnedPoly FromFlint(const fmpz_mpoly_t p, const fmpz_mpoly_ctx_t ctx) {
   const int vars = static_cast<int>(fmpz_mpoly_ctx_nvars(ctx));
   const auto count = static_cast<size_t>(fmpz_mpoly_length(p, ctx));
   std::vector<uint64_t> exponents(count * vars);
@@ -119,7 +119,7 @@ inline OwnedPoly NodesFromFmpz(const fmpz_mpoly_t p, const fmpz_mpoly_ctx_t ctx)
 }
 
 // A word-mode polynomial over Z/m.
-inline OwnedPoly NodesFromNmod(const nmod_mpoly_t p, const nmod_mpoly_ctx_t ctx) {
+inline OwnedPoly FromFlint(const nmod_mpoly_t p, const nmod_mpoly_ctx_t ctx) {
   const int vars = static_cast<int>(nmod_mpoly_ctx_nvars(ctx));
   const auto count = static_cast<size_t>(nmod_mpoly_length(p, ctx));
   std::vector<uint64_t> exponents(count * vars);
@@ -134,7 +134,7 @@ inline OwnedPoly NodesFromNmod(const nmod_mpoly_t p, const nmod_mpoly_ctx_t ctx)
 }
 
 // Univariate polynomials, non-zero terms from the top.
-inline OwnedPoly NodesFromFmpzPoly(const fmpz_poly_t p) {
+inline OwnedPoly FromFlint(const fmpz_poly_t p) {
   std::vector<uint64_t> exponents;
   std::vector<slong> index;
   for (slong i = fmpz_poly_degree(p); i >= 0; --i) {
@@ -152,7 +152,7 @@ inline OwnedPoly NodesFromFmpzPoly(const fmpz_poly_t p) {
   });
 }
 
-inline OwnedPoly NodesFromNmodPoly(const nmod_poly_t p) {
+inline OwnedPoly FromFlint(const nmod_poly_t p) {
   std::vector<uint64_t> exponents;
   std::vector<slong> index;
   for (slong i = nmod_poly_degree(p); i >= 0; --i) {

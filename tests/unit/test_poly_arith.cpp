@@ -55,8 +55,10 @@ TEST_F(PolyArithTest, SumsDifferencesAndProductsOverZ) {
       PolyNode* out = nullptr;
 
       fmpz_mpoly_mul(expected, a.flint, b.flint, ctx);
+      const OwnedPoly product = FromFlint(expected, ctx);
       PolyMult(PolyVarList, out, a.ours.get(), b.ours.get());
-      EXPECT_TRUE(PolyEqual(out, FromFlint(expected, ctx).get())) << "product, shape " << shape.vars << "/" << shape.length;
+      EXPECT_TRUE(PolyEqual(out, product.get())) << "product, shape " << shape.vars << "/" << shape.length;
+      EXPECT_TRUE(PolyEqual(OwnedPoly(ListProduct(PolyVarList, a.ours.get(), b.ours.get())).get(), product.get()));
 
       fmpz_mpoly_add(expected, a.flint, b.flint, ctx);
       PolyAdd(out, a.ours.get(), b.ours.get());
@@ -108,8 +110,10 @@ TEST_F(PolyArithTest, ProductsPowersAndDerivativesModuloM) {
         PolyNode* out = nullptr;
 
         nmod_mpoly_mul(expected, a, b, ctx);
+        const OwnedPoly product = FromFlint(expected, ctx);
         PolyMult(PolyVarList, out, ours.get(), theirs.get());
-        EXPECT_TRUE(PolyEqual(out, FromFlint(expected, ctx).get())) << "product mod " << m;
+        EXPECT_TRUE(PolyEqual(out, product.get())) << "product mod " << m;
+        EXPECT_TRUE(PolyEqual(OwnedPoly(ListProduct(PolyVarList, ours.get(), theirs.get())).get(), product.get()));
 
         nmod_mpoly_sub(expected, a, b, ctx);
         PolySub(out, theirs.get(), ours.get());

@@ -32,13 +32,17 @@ struct Monomial {
 
 // The polynomial of monomials given in the order of the nested form.
 OwnedPoly Poly(std::initializer_list<Monomial> monomials) {
-  std::vector<OracleTerm> terms;
+  std::vector<uint64_t> exponents;
+  std::vector<long> coefficients;
   for (const Monomial& m : monomials) {
-    OracleTerm& t = terms.emplace_back();
-    t.exponents = {m.y, m.x};
-    mpz_init_set_si(t.coefficient, m.coefficient);
+    exponents.insert(exponents.end(), {m.y, m.x});
+    coefficients.push_back(m.coefficient);
   }
-  return NodesFromTerms(terms);
+  return test::BuildCanonical(2, exponents, coefficients.size(), [&](size_t i) {
+    NumberRecord n = NewNumberRecord();
+    CoefSetInt(*n, coefficients[i]);
+    return n.release();
+  });
 }
 
 // A list of the given terms, linked in order.

@@ -229,7 +229,7 @@ TEST_F(DivisionCases, LaurentOperandsOfTheFastDivision) {
   for (const bool fast : {false, true}) {
     PolyNode *rem = nullptr, *quo = nullptr;
     UniDivRem(fast, rem, quo, m.get(), n.get());
-    EXPECT_TRUE(PolyEqual(quo, FromNmodPoly(q).get())) << fast;
+    EXPECT_TRUE(PolyEqual(quo, FromFlint(q).get())) << fast;
     EXPECT_TRUE(PolyEqual(rem, laurent(lowered).get())) << fast;
     GivePoly(rem);
     GivePoly(quo);

@@ -59,18 +59,6 @@ inline void ToFlint(nmod_mpoly_t out, const PolyNode* p, const nmod_mpoly_ctx_t 
 }
 
 // Univariate polynomials over Z/m, in word mode.
-inline OwnedPoly FromNmodPoly(const nmod_poly_t f) {
-  TermList list;
-  for (slong i = nmod_poly_degree(f); i >= 0; --i) {
-    const ulong c = nmod_poly_get_coeff_ui(f, i);
-    if (c == 0) continue;
-    NumberRecord n = NewNumberRecord();
-    n->word = static_cast<int32_t>(c);
-    list.AppendCoefficient(ConstantPoly(std::move(n)).release(), static_cast<int32_t>(i));
-  }
-  return OwnedPoly(list.Finish());
-}
-
 inline void ToNmodPoly(nmod_poly_t out, const PolyNode* p) {
   nmod_poly_zero(out);
   for (; p != nullptr; p = p->next) {

@@ -59,14 +59,14 @@ class UniDivisionTest : public PolyOracleTest {
         RandomPoly(b, shape.divisorDegree, shape.divisorTerms);
         RandomPoly(a, shape.dividendDegree, trial == 2 ? shape.dividendDegree / 5 + 1 : 0);
         nmod_poly_divrem(q, r, a, b);
-        const OwnedPoly n = FromNmodPoly(a), divisor = FromNmodPoly(b);
+        const OwnedPoly n = FromFlint(a), divisor = FromFlint(b);
         PolyNode* rem = nullptr;
         PolyNode* quo = nullptr;
         UniDivRem(fast, rem, quo, divisor.get(), n.get());
         const OwnedPoly ownedRem(rem), ownedQuo(quo);
-        EXPECT_TRUE(PolyEqual(quo, FromNmodPoly(q).get()))
+        EXPECT_TRUE(PolyEqual(quo, FromFlint(q).get()))
             << "quotient mod " << m << ", degrees " << shape.divisorDegree << "/" << shape.dividendDegree;
-        EXPECT_TRUE(PolyEqual(rem, FromNmodPoly(r).get()))
+        EXPECT_TRUE(PolyEqual(rem, FromFlint(r).get()))
             << "remainder mod " << m << ", degrees " << shape.divisorDegree << "/" << shape.dividendDegree;
       }
     }

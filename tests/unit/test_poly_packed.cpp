@@ -121,7 +121,7 @@ struct IntegerTraits {
     fmpz_mpoly_sort_terms(&p, &ctx);
     fmpz_mpoly_combine_like_terms(&p, &ctx);
   }
-  static OwnedPoly Nodes(const Poly& p, const Context& ctx) { return NodesFromFmpz(&p, &ctx); }
+  static OwnedPoly Nodes(const Poly& p, const Context& ctx) { return FromFlint(&p, &ctx); }
   static slong Length(const Poly& p, const Context& ctx) { return fmpz_mpoly_length(&p, &ctx); }
 };
 
@@ -140,7 +140,7 @@ struct ResidueTraits {
     nmod_mpoly_sort_terms(&p, &ctx);
     nmod_mpoly_combine_like_terms(&p, &ctx);
   }
-  static OwnedPoly Nodes(const Poly& p, const Context& ctx) { return NodesFromNmod(&p, &ctx); }
+  static OwnedPoly Nodes(const Poly& p, const Context& ctx) { return FromFlint(&p, &ctx); }
   static void Scale(Poly& p, ulong k, Context& ctx) { nmod_mpoly_scalar_mul_ui(&p, &p, k, &ctx); }
   static slong Length(const Poly& p, const Context& ctx) { return nmod_mpoly_length(&p, &ctx); }
 };
@@ -551,8 +551,8 @@ TEST(PackedPolyMult, DenseUnivariateProductsMatchFlint) {
     }
     fmpz_poly_mul(product, a, b);
     fmpz_poly_mul(square, a, a);
-    const OwnedPoly x = NodesFromFmpzPoly(a), y = NodesFromFmpzPoly(b);
-    const OwnedPoly expected = NodesFromFmpzPoly(product), expectedSquare = NodesFromFmpzPoly(square);
+    const OwnedPoly x = FromFlint(a), y = FromFlint(b);
+    const OwnedPoly expected = FromFlint(product), expectedSquare = FromFlint(square);
     PolyNode* out = nullptr;
     ASSERT_TRUE(PackedPolyMult(out, x.get(), y.get()));
     OwnedPoly result(out);
@@ -573,7 +573,7 @@ TEST(PackedPolyMult, DenseUnivariateProductsMatchFlint) {
     for (slong i = 0; i <= 3000; ++i) nmod_poly_set_coeff_ui(p, i, i % 7 == 0 ? 92000098 : random() % 92000099);
   }
   nmod_poly_mul(product, a, b);
-  const OwnedPoly x = NodesFromNmodPoly(a), y = NodesFromNmodPoly(b), expected = NodesFromNmodPoly(product);
+  const OwnedPoly x = FromFlint(a), y = FromFlint(b), expected = FromFlint(product);
   PolyNode* out = nullptr;
   ASSERT_TRUE(PackedPolyMult(out, x.get(), y.get()));
   OwnedPoly result(out);
