@@ -120,7 +120,7 @@ Value Increment(TextInput& in, const LeftSide& left) {
   } else if (value.denominator != nullptr) {
     ReportErrorAt(left.name, 196);
   } else {
-    ReportNotImplemented();  // polynomials
+    QuolyAdd(value, *RingIntegerValue(amount));
   }
   return StoredValueResult(variable);
 }

@@ -17,6 +17,8 @@ namespace {
 
 NodePool<PolyVar, PoolKind::PolyPointer> polyVarPool;
 
+constexpr int kPolyVarsPerLine = 12;
+
 // The names of all variables in ascending byte order, for the quick membership test.
 std::vector<std::string>& PolyVarNames() {
   static std::vector<std::string> names;
@@ -109,6 +111,22 @@ void RemoveLevel(int k, PolyNode*& p) {
   for (PolyNode* t = p; t != nullptr; t = t->next) {
     if (!t->isNumber) RemoveLevel(k - 1, t->coefficient.poly);
   }
+}
+
+void ListPolyVars(TextSink& sink) {
+  std::vector<const PolyVar*> oldestFirst;
+  for (const PolyVar* var = PolyVarList; var != nullptr; var = var->next) oldestFirst.push_back(var);
+  int onLine = 0;
+  for (auto var = oldestFirst.rbegin(); var != oldestFirst.rend(); ++var) {
+    sink.Write(' ');
+    sink.Write((*var)->name.View());
+    sink.Write(';');
+    if (++onLine == kPolyVarsPerLine) {
+      sink.EndLine();
+      onLine = 0;
+    }
+  }
+  if (onLine > 0) sink.EndLine();
 }
 
 int PolyDepth(const PolyNode* p) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text_sink.h"
 #include "numbers/integer/number.h"
 #include "poly/poly_node.h"
 
@@ -61,6 +62,9 @@ bool NeedsWrapper(const PolyNode* p);
 void WrapForNewVariable(PolyNode*& p, PolyNode* wrapper);
 // After the level-k variable was replaced by 1: the wrappers at depth k are removed.
 void RemoveLevel(int k, PolyNode*& p);
+
+// The variables from the oldest to the newest, each as " name;", twelve to a line.
+void ListPolyVars(TextSink& sink);
 
 // The number of variable levels p spans: 0 for a constant, 1 for constant coefficients...
 int PolyDepth(const PolyNode* p);

@@ -22,6 +22,7 @@
 #include "session/ring_command.h"
 #include "session/status.h"
 #include "value/ring_conversion.h"
+#include "value/quoly_poly.h"
 #include "value/value_display.h"
 
 namespace zandrel {
@@ -91,6 +92,7 @@ const Toggle* FindToggle(std::string_view command) {
 void ApplyToggle(const Toggle& toggle) {
   *toggle.setting = !*toggle.setting;
   if (toggle.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
+  if (toggle.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!toggle.quiet || !FromStoredCode()) WriteLine(*toggle.setting ? toggle.whenOn : toggle.whenOff);
 }
 

@@ -16,6 +16,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "session/poly_var_command.h"
 #include "session/ring_command.h"
+#include "value/quoly_poly.h"
 #include "value/value_display.h"
 
 namespace zandrel {
@@ -170,6 +171,7 @@ void AssignSwitch(const AssignedSwitch& entry, int64_t v) {
   }
   *entry.setting = on;
   if (entry.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
+  if (entry.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!silent) WriteLine(on ? entry.whenOn : entry.whenOff);
 }
 

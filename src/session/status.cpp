@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "language/integer_eval.h"
-#include "numbers/ring/ground_ring.h"
-#include "numbers/integer/random.h"
-#include "value/value_display.h"
-#include "poly/poly_vars.h"
 #include "core/console.h"
 #include "core/settings.h"
+#include "language/integer_eval.h"
+#include "numbers/integer/random.h"
+#include "numbers/ring/ground_ring.h"
+#include "poly/poly_vars.h"
+#include "value/value_display.h"
 
 namespace zandrel {
 
@@ -58,7 +58,12 @@ void ShowStatus() {
     DisplayValue(*denominator, false);
     WriteLineEnd();
   }
-  if (PolyVarCount == 0) WriteLine(" No polynomial variables exist.");
+  if (PolyVarCount == 0) {
+    WriteLine(" No polynomial variables exist.");
+  } else {
+    WriteLine(" These " + std::to_string(PolyVarCount) + " polynomial variables have been created:");
+    ListPolyVars(TextSink::Console());
+  }
   if (LaurentPolys) WriteLine(" Laurent polynomials allowed.");
   WriteLineEnd();
   if (InterruptAnytime) {

@@ -1,13 +1,17 @@
 #include "value/quoly_poly.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/settings.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
 #include "poly/poly_content.h"
+#include "poly/poly_monomial.h"
 #include "poly/poly_vars.h"
+#include "value/ring_conversion.h"
 
 namespace zandrel {
 
@@ -43,23 +47,61 @@ void UpdateOwned(OwnedPoly& owner, Update update) {
 
 bool IsOneNumber(const Number& n) { return WordMode ? n.word == 1 : n.count == 1 && n.digits[0] == 1; }
 
-// A constant denominator is divided into the numerator in a modular ring, and cancelled against
-// the numerator's integer content in the rationals, where it is made positive.
-void NormaliseNumberDenominator(Fraction& f) {
-  Number& d = *f.denominator->coefficient.number;
-  if (WordMode) {
-    NumberRecord inverse = NewNumberRecord();
-    inverse->word = CheckedInverse(d.word);
-    UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *inverse); });
-    f.denominator.reset();
-    return;
+// The number of a monomial (its leading and only coefficient).
+Number& MonomialCoefficient(PolyNode* p) {
+  while (!p->isNumber) p = p->coefficient.poly;
+  return *p->coefficient.number;
+}
+
+void ShiftBoth(Fraction& f, const ExponentVector& shift) {
+  f.numerator.reset(ShiftByMonomial(f.numerator.get(), shift));
+  if (f.denominator == nullptr) {
+    f.denominator.reset(ShiftByMonomial(ConstantPoly(1).get(), shift));
+  } else {
+    f.denominator.reset(ShiftByMonomial(f.denominator.get(), shift));
   }
-  NumberRecord g = NumContent(f.numerator.get());
-  NumGcd(*g, *g, d);
-  if (NumLess(d, NumZero)) NumNegate(*g);
-  if (!IsOneNumber(*g)) {
-    f.numerator.reset(PolyDivideByNumber(f.numerator.get(), *g));
-    f.denominator.reset(PolyDivideByNumber(f.denominator.get(), *g));
+}
+
+// Without Laurent polynomials a numerator with negative exponents gets the monomial that clears
+// them as (a factor of) its denominator.
+void ClearNegativeExponents(Fraction& f) {
+  ExponentVector shift = SmallestExponents(f.numerator.get());
+  for (int64_t& e : shift) e = e < 0 ? -e : 0;
+  if (AnyNonZero(shift)) ShiftBoth(f, shift);
+}
+
+// A monomial denominator: with Laurent polynomials it moves into the numerator as negative
+// exponents; without, the variable powers it shares with the numerator cancel.
+void CancelMonomialDenominator(Fraction& f) {
+  const ExponentVector d = SmallestExponents(f.denominator.get());
+  ExponentVector shift(d.size());
+  if (LaurentPolys) {
+    for (size_t k = 0; k < d.size(); ++k) shift[k] = -d[k];
+  } else {
+    const ExponentVector n = SmallestExponents(f.numerator.get());
+    for (size_t k = 0; k < d.size(); ++k) shift[k] = -std::min(n[k], d[k]);
+  }
+  if (AnyNonZero(shift)) ShiftBoth(f, shift);
+}
+
+// The number c of a denominator c or c x^k is divided into the numerator in a modular ring (the
+// denominator becomes monic), and cancelled against the numerator's integer content in the
+// rationals, where it is made positive.
+void NormaliseDenominatorNumber(Fraction& f) {
+  Number& d = MonomialCoefficient(f.denominator.get());
+  NumberRecord factor = NewNumberRecord();
+  if (WordMode) {
+    factor->word = CheckedInverse(d.word);
+    UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *factor); });
+    UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *factor); });
+  } else {
+    factor = NumContent(f.numerator.get());
+    NumGcd(*factor, *factor, d);
+    if (NumLess(d, NumZero)) NumNegate(*factor);
+    if (!IsOneNumber(*factor)) {
+      f.numerator.reset(PolyDivideByNumber(f.numerator.get(), *factor));
+      f.denominator.reset(PolyDivideByNumber(f.denominator.get(), *factor));
+    }
   }
   if (PolyIsOne(f.denominator.get())) f.denominator.reset();
 }
@@ -79,10 +121,12 @@ Fraction ToFraction(const Quoly& q) {
 
 void SetFromFraction(Quoly& out, Fraction f) {
   if (PolyIsZero(f.numerator.get())) f.denominator.reset();
+  if (!LaurentPolys) ClearNegativeExponents(f);
   if (f.denominator != nullptr && !IsConstant(f.denominator.get())) {
-    ReportNotImplemented();  // quotients of polynomials
+    if (!IsMonomial(f.denominator.get())) ReportNotImplemented();  // quotients of polynomials
+    CancelMonomialDenominator(f);
   }
-  if (f.denominator != nullptr) NormaliseNumberDenominator(f);
+  if (f.denominator != nullptr) NormaliseDenominatorNumber(f);
   ReleaseQuolyParts(out);
   if (f.denominator == nullptr && IsConstant(f.numerator.get())) {
     PolyNode* constant = f.numerator.release();
@@ -92,7 +136,7 @@ void SetFromFraction(Quoly& out, Fraction f) {
     return;
   }
   out.isNumber = false;
-  out.isRational = f.denominator != nullptr && IsConstant(f.numerator.get());
+  out.isRational = f.denominator != nullptr && IsConstant(f.numerator.get()) && IsConstant(f.denominator.get());
   out.numerator.poly = f.numerator.release();
   out.denominator = f.denominator.release();
 }
@@ -140,6 +184,17 @@ void FractionPower(int64_t n, Quoly& q) {
   if (f.denominator != nullptr) UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyPower(PolyVarList, n, p); });
   SetFromFraction(q, std::move(f));
 }
+
+namespace {
+
+void Renormalise(Quoly& value) {
+  if (value.isNumber || value.isRational) return;
+  SetFromFraction(value, ToFraction(value));
+}
+
+}  // namespace
+
+void RenormaliseStoredValues() { VisitStoredValues(Renormalise); }
 
 void MakeVariableValue(int level, Quoly& out) {
   OwnedPoly v = VarPoly(level);

@@ -26,6 +26,9 @@ void FractionMult(Quoly& out, const Quoly& a, const Quoly& b);
 void FractionDiv(Quoly& out, const Quoly& a, const Quoly& b);
 void FractionPower(int64_t n, Quoly& q);
 
+// Every stored value brought into the normal form of the present Laurent switch.
+void RenormaliseStoredValues();
+
 // The value of the level-k variable.
 void MakeVariableValue(int level, Quoly& out);
 // Whether the value is exactly one variable (no denominator); its level when it is.

@@ -12,6 +12,7 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "value/quoly_poly.h"
 
 namespace zandrel {
 
@@ -26,7 +27,15 @@ std::vector<ValueStore>& Stores() {
 }
 
 
-bool IsWordForm(const Quoly& q) { return q.isNumber && q.numerator.number->count == 0; }
+// Whether a polynomial's numbers are words: all of them are, or none.
+bool PolyInWordForm(const PolyNode* p) {
+  while (!p->isNumber) p = p->coefficient.poly;
+  return p->coefficient.number->count == 0;
+}
+
+bool IsWordForm(const Quoly& q) {
+  return q.isNumber ? q.numerator.number->count == 0 : PolyInWordForm(q.numerator.poly);
+}
 
 // ---- Fix records --------------------------------------------------------------------------------
 
@@ -126,6 +135,77 @@ void ConvertRationalToModular(Quoly& value) {
                          ". That quoly was set to 0.");
 }
 
+// Every number of p reduced in place; terms that vanish are unlinked and given back, and a
+// coefficient that shrinks to a constant at exponent 0 becomes a number node. Nil when the whole
+// polynomial vanishes. Nothing is allocated, so the conversion cannot stop half way.
+PolyNode* ReducePolyToModular(PolyNode* p) {
+  PolyNode* head = p;
+  PolyNode** link = &head;
+  while (*link != nullptr) {
+    PolyNode* term = *link;
+    bool vanished;
+    if (term->isNumber) {
+      Number& n = *term->coefficient.number;
+      n.word = NumberToResidue(n);
+      vanished = n.word == 0;
+    } else {
+      term->coefficient.poly = ReducePolyToModular(term->coefficient.poly);
+      vanished = term->coefficient.poly == nullptr;
+      if (!vanished && term->exponent == 0 && IsConstant(term->coefficient.poly)) {
+        PolyNode* constant = term->coefficient.poly;
+        term->isNumber = true;
+        term->coefficient.number = std::exchange(constant->coefficient.number, nullptr);
+        GivePolyNode(constant);
+      }
+    }
+    if (vanished) {
+      *link = term->next;
+      term->next = nullptr;
+      GivePoly(term);
+    } else {
+      link = &term->next;
+    }
+  }
+  return head;
+}
+
+// A fraction whose denominator is a number that has no inverse in Z/m.
+bool HasNonUnitNumberDenominator(const Fraction& f) {
+  if (f.denominator == nullptr || !IsConstant(f.denominator.get())) return false;
+  const int32_t d = f.denominator->coefficient.number->word;
+  return d != 0 && !FiniteField && std::gcd(d, Modulus) != 1;
+}
+
+void ReportInappropriateSymbol(std::string_view name) {
+  WriteText(" *** Inappropriate symbol: ");
+  WriteLine(name);
+  WriteLine(ErrorMessage(210));
+  WriteLine(" Change of ground ring will continue. Some data may not be reasonably changed.");
+}
+
+// A polynomial or quotient in Z/m. A denominator that vanishes or has no inverse makes the value
+// 0, with a warning, or in the recording form (a symbol `name` given) with the message naming it.
+void ConvertPolyValueToModular(Quoly& value, std::string_view name = {}) {
+  Fraction f;
+  f.numerator.reset(ReducePolyToModular(std::exchange(value.numerator.poly, nullptr)));
+  if (value.denominator != nullptr) f.denominator.reset(ReducePolyToModular(std::exchange(value.denominator, nullptr)));
+  const bool hadDenominator = f.denominator != nullptr || value.isRational;
+  ReleaseQuolyParts(value);
+  value.isRational = false;
+  if (f.numerator == nullptr) return SetValueToInteger(value, 0);
+  const bool vanished = hadDenominator && f.denominator == nullptr;
+  if ((vanished || HasNonUnitNumberDenominator(f)) && !name.empty()) {
+    ReportInappropriateSymbol(name);
+    return SetValueToInteger(value, 0);
+  }
+  if (vanished) return WarnAndZero(value, "Warning. A zero quoly denominator was found. That quoly was set to 0.");
+  if (HasNonUnitNumberDenominator(f)) {
+    return WarnAndZero(value, "Warning. A quoly denominator has no inverse modulo " + std::to_string(Modulus) +
+                                  ". That quoly was set to 0.");
+  }
+  SetFromFraction(value, std::move(f));
+}
+
 void ConvertToModular(Quoly& value) {
   if (IsWordForm(value)) return;
   if (value.isNumber) {
@@ -133,31 +213,43 @@ void ConvertToModular(Quoly& value) {
     n.word = NumberToResidue(n);
   } else if (value.isRational) {
     ConvertRationalToModular(value);
+  } else {
+    ConvertPolyValueToModular(value);
   }
 }
 
-// The recording form: the numerator and denominator of a rational are kept, and the value
-// becomes its residue (0 when the denominator is not invertible, with a message naming it).
-void RecordToModular(Quoly& value, std::string_view name) {
-  if (!value.isRational) return ConvertToModular(value);
-  const RationalResidue residue(value);
-  if (!residue.invertible) {
-    WriteText(" *** Inappropriate symbol: ");
-    WriteLine(name);
-    WriteLine(ErrorMessage(210));
-    WriteLine(" Change of ground ring will continue. Some data may not be reasonably changed.");
+// The value's image in Z/m for the recording form: a rational's residue (0 when the denominator
+// is not invertible, with a message naming it), or the converted copy of a polynomial value.
+Value RecordedImage(const Quoly& value, std::string_view name) {
+  if (!value.isRational) {
+    Value image(CopyValue(value));
+    ConvertPolyValueToModular(*image, name);
+    return image;
   }
+  const RationalResidue residue(value);
+  if (!residue.invertible) ReportInappropriateSymbol(name);
+  return IntegerValue(residue.value);
+}
+
+// The recording form: the numerator and denominator of a rational or polynomial value are kept
+// in fix records, and the value becomes its image in Z/m.
+void RecordToModular(Quoly& value, std::string_view name) {
+  if (value.isNumber) return ConvertToModular(value);
+  Value image = RecordedImage(value, name);
   FixRecord numeratorRecord = TakeFixRecord();
   FixRecord denominatorRecord = TakeFixRecord();
   FixRecord markRecord = TakeFixRecord();
   PushFixRecord(std::move(numeratorRecord), FixKind::Unlinked, &value.numerator.poly, value.numerator.poly);
   PushFixRecord(std::move(denominatorRecord), FixKind::Unlinked, &value.denominator, value.denominator);
-  PushFixRecord(std::move(markRecord), FixKind::BecameNumber, &value, nullptr, true);
-  value.numerator.poly = nullptr;
-  value.denominator = nullptr;
-  value.isRational = false;
+  PushFixRecord(std::move(markRecord), FixKind::BecameNumber, &value, nullptr, value.isRational);
+  value.numerator = image->numerator;
+  value.denominator = image->denominator;
+  value.isNumber = image->isNumber;
+  value.isRational = image->isRational;
   value.recorded = true;
-  SetValueToInteger(value, residue.value);
+  image->isNumber = false;
+  image->numerator.poly = nullptr;
+  image->denominator = nullptr;
 }
 
 // ---- Back to rational arithmetic ------------------------------------------------------------------
@@ -165,11 +257,26 @@ void RecordToModular(Quoly& value, std::string_view name) {
 // Only numbers made in modular arithmetic are words; every other value is rational already. A
 // residue becomes the integer the display shows for it; a word made with reduction off ("_")
 // stays the integer it is.
-void ConvertToRational(Quoly& value, int32_t modulus) {
-  if (!IsWordForm(value)) return;
-  Number& n = *value.numerator.number;
+void WordToRational(Number& n, int32_t modulus) {
   const int64_t word = n.word;
   NumSetInt64(n, SymmetricModular && word > modulus / 2 && word < modulus ? word - modulus : word);
+}
+
+void PolyToRational(PolyNode* p, int32_t modulus) {
+  for (; p != nullptr; p = p->next) {
+    if (p->isNumber) {
+      WordToRational(*p->coefficient.number, modulus);
+    } else {
+      PolyToRational(p->coefficient.poly, modulus);
+    }
+  }
+}
+
+void ConvertToRational(Quoly& value, int32_t modulus) {
+  if (!IsWordForm(value)) return;
+  if (value.isNumber) return WordToRational(*value.numerator.number, modulus);
+  PolyToRational(value.numerator.poly, modulus);
+  PolyToRational(value.denominator, modulus);
 }
 
 int32_t convertedModulus = 0;  // the modulus being left, for the visitor below
@@ -205,10 +312,7 @@ void VisitStoredValues(ValueVisitor visit) {
   for (ValueStore store : Stores()) store(visit);
 }
 
-bool ValueInCurrentRing(const Quoly& q) {
-  if (WordMode) return q.isNumber ? q.numerator.number->count == 0 : !q.isRational;
-  return !IsWordForm(q);
-}
+bool ValueInCurrentRing(const Quoly& q) { return IsWordForm(q) == WordMode; }
 
 void ConvertToModularRing(int32_t m, const SymbolList* list) {
   SetModularState(m);

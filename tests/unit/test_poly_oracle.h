@@ -90,7 +90,11 @@ class PolyOracleTest : public ::testing::Test {
  protected:
   void SetUpVariables(int count) {
     test::EnsureStartupTables();
-    for (int k = 0; k < count; ++k) AddPolyVar("v" + std::to_string(count - k), -1);
+    for (int k = count; k > 0; --k) {
+      std::string name = std::to_string(k);
+      name.insert(name.begin(), 'v');
+      AddPolyVar(name, -1);
+    }
   }
   void ModularRing(int32_t m) { ConvertToModularRing(m, nullptr); }
   void TearDown() override {
