@@ -13,6 +13,7 @@
 #include "language/symbols.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_content.h"
+#include "poly/poly_monomial.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_poly.h"
 
@@ -179,7 +180,7 @@ void ReadMonomial(TextInput& in, MonomialExponents& m, bool onlyNew) {
   const Token at = CurrentToken;
   Value v = ExpressionArgument(in);
   if (v->isNumber) return;
-  if (v->denominator != nullptr || !IsSingleTerm(v->numerator.poly)) ReportErrorAt(at, 307);
+  if (v->denominator != nullptr || !IsMonomial(v->numerator.poly)) ReportErrorAt(at, 307);
   m.SetFromTerm(v->numerator.poly, onlyNew);
 }
 

@@ -173,13 +173,6 @@ void MonomialExponents::SetFromTerm(const PolyNode* t, bool onlyNew) {
   }
 }
 
-bool IsSingleTerm(const PolyNode* p) {
-  for (; !p->isNumber; p = p->coefficient.poly) {
-    if (p->next != nullptr) return false;
-  }
-  return p->next == nullptr;
-}
-
 PolyNode* MonomialCoefficient(const PolyNode* p, const MonomialExponents& m) { return CoefficientAt(p, m, 1); }
 
 PolyNode* DivisibleTermsQuotient(const PolyNode* p, const MonomialExponents& m) { return DivisibleAt(p, m, 1); }

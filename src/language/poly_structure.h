@@ -66,8 +66,6 @@ class MonomialExponents {
   bool hasNegative_ = false;
 };
 
-// Whether every list of p has a single term.
-bool IsSingleTerm(const PolyNode* p);
 // The terms of p whose exponents in the named variables are those asked, with the named variables
 // removed (their levels are left as exponent 0): the coefficient of the monomial.
 PolyNode* MonomialCoefficient(const PolyNode* p, const MonomialExponents& m);
