@@ -192,7 +192,9 @@ struct PartView {
   const PolyNode* poly = nullptr;
 };
 
-PartView ViewOf(const PolyNode* p) { return IsConstant(p) ? PartView{p->coefficient.number, nullptr} : PartView{nullptr, p}; }
+PartView ViewOf(const PolyNode* p) {
+  return IsConstant(p) ? PartView{p->coefficient.number, nullptr} : PartView{nullptr, p};
+}
 PartView NumberView(const Number& n) { return {&n, nullptr}; }
 
 // What one side of a comparison holds: a value as numerator over denominator, or one part of it
@@ -258,7 +260,8 @@ LevelRange LevelsOf(const PolyParts& parts) {
 // levels older. The levels q spans plus n must exist (error 277).
 void ShiftTowardsOlder(Quoly& q, int32_t n, bool fits) {
   const PolyParts parts(q);
-  const int spanned = std::max(PolyDepth(parts.numerator), parts.denominator == nullptr ? 0 : PolyDepth(parts.denominator));
+  int spanned = PolyDepth(parts.numerator);
+  if (parts.denominator != nullptr) spanned = std::max(spanned, PolyDepth(parts.denominator));
   if (!fits || int64_t{spanned} + n > PolyVarCount) ReportError(277);
   if (q.isNumber) return;
   for (PolyNode** part : {&q.numerator.poly, &q.denominator}) {
