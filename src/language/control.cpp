@@ -74,11 +74,13 @@ CodeNode* EndOfCodeNode() {
 // Reads the tokens of a statement or header up to its closer (not stored) and returns them as
 // a list ending with the end-of-code marker. A ";" outside any bracket ends it as well, and so
 // does the end of the stored code being read.
-CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader) {
+CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader, bool atFirstToken = false) {
   CodeNode head{};
   CodeStore store{&head};
   store.inForHeader = forHeader;
-  int depth = 1;
+  // Each check looks at the token after the one just stored: the first token of the code, when
+  // it is already current, is checked here.
+  int depth = atFirstToken && Opens(closer) ? 2 : 1;
   while (depth >= 1) {
     if (!store.inLiteral) {
       const bool closesComment = store.inComment && Is('}');
@@ -524,7 +526,7 @@ void CompileRangeBody(TextInput& in, RangeBody& parts) {
   if (!Is('(') && !Is('[')) ReportError(145);
   const std::string_view closer = Is('(') ? ")" : "]";
   NextToken(in);
-  parts.body = CompileTokens(in, closer, false);
+  parts.body = CompileTokens(in, closer, false, true);
   if (!CurrentToken.Is(closer)) ReportError(274);
   NextToken(in);
 }

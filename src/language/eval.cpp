@@ -84,12 +84,6 @@ Value CharacterCode(TextInput& in) {
 // ---------------------------------------------------------------------------------------------
 // Names.
 
-Value PolyVariableValue(int level) {
-  Value value(TakeQuoly());
-  MakeVariableValue(level, *value);
-  return value;
-}
-
 Value VariableValue(TextInput& in) {
   if (IsControlKeyword(CurrentToken)) return RunControlStatement(in);
   const Token name = CurrentToken;
@@ -303,6 +297,12 @@ NestingGuard::~NestingGuard() {
 }
 
 bool InsideExpression() { return statementFactorDepth > 0; }
+
+Value PolyVariableValue(int level) {
+  Value value(TakeQuoly());
+  MakeVariableValue(level, *value);
+  return value;
+}
 
 int SuspendExpressionDepth() { return std::exchange(statementFactorDepth, 0); }
 

@@ -28,6 +28,8 @@ Value ApplyPostfix(TextInput& in, Value value);
 // An unknown name just before ":" starts an assignment and is created with the value 0; any
 // other unknown name is error 19.
 Value ValueOfVariable(const Token& name);
+// The value of the polynomial variable of a level.
+Value PolyVariableValue(int level);
 
 // The answer to a setting's question, evaluated with modular reduction off. Statements typed at
 // the console (stored code run from there included) print the prompt and take the next console

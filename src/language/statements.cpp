@@ -8,6 +8,7 @@
 #include "language/symbols.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "poly/poly_vars.h"
 #include "value/quoly_arith.h"
 #include "value/value_display.h"
 
@@ -55,6 +56,10 @@ LeftSide EvalLeftSide(TextInput& in) {
   left.name = CurrentToken;
   NextToken(in);
   if (Is('[')) ReportNotImplemented();  // array elements
+  if (const int level = FindPolyVar(left.name.View()); level > 0) {
+    left.value = ContinueTerm(in, ApplyPostfix(in, PolyVariableValue(level)));
+    return left;
+  }
   if (Is(':')) {
     VariableNamed(left.name);
     left.lone = true;

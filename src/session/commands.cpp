@@ -12,6 +12,7 @@
 #include "language/control.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
+#include "language/poly_readin.h"
 #include "language/statements.h"
 #include "language/symbols.h"
 #include "memory/pools.h"
@@ -157,8 +158,9 @@ Value ExecuteExtendedCommand(TextInput& in) {
       return AskedValue(in, 'r');
     case 'm':
       return CommandInParentheses(in);
-    default:
-      ReportNotImplemented();
+    case 'n':
+      NextToken(in);
+      return ReadPolyValue(in);
   }
   EndSilentCommand(in);
   return nullptr;

@@ -11,6 +11,7 @@
 #include "language/integer_eval.h"
 #include "language/lexer.h"
 #include "language/listing.h"
+#include "language/poly_readin.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "session/command_loop.h"
@@ -67,6 +68,7 @@ void Announce(std::string_view symbol, int n) {
   BreakRequested = ContinueRequested = ReturnRequested = false;
   ArrayResultPending = false;
   if (n >= 0) {
+    WarnNegativeReadin = false;
     ProgressDepth = 0;
     ProgressColumn = 0;
   }

@@ -147,11 +147,16 @@ void showint(TextSink& sink, const Number& n, const ShowOptions& options) {
   }
 }
 
+int64_t ShownWord(const Number& n) {
+  const int64_t value = n.word;
+  // Residues above m div 2 show as negative; words beyond m (made with reduction off) as they are.
+  if (ModularRing && SymmetricModular && value > Modulus / 2 && value < Modulus) return value - Modulus;
+  return value;
+}
+
 void ShowNumber(TextSink& sink, const Number& n, const ShowOptions& options) {
   if (!WordMode) return showint(sink, n, options);
-  int64_t value = n.word;
-  // Residues above m div 2 show as negative; words beyond m (made with reduction off) as they are.
-  if (ModularRing && SymmetricModular && value > Modulus / 2 && value < Modulus) value -= Modulus;
+  const int64_t value = ShownWord(n);
   if (value < 0 && options.writeSign) WriteSign(sink, options);
   sink.Write(std::to_string(std::abs(value)));
 }

@@ -51,6 +51,10 @@ struct ShowOptions {
 // Writes the Number n (rational form) in decimal at the sink's column, breaking long lines.
 void showint(TextSink& sink, const Number& n, const ShowOptions& options);
 
+// The value ShowNumber writes for a word: in the symmetric display of a modular ring, residues
+// above m div 2 as negative numbers.
+int64_t ShownWord(const Number& n);
+
 // Writes n in the current ground ring: digits through showint, words as machine integers (in
 // the symmetric range when ModularRing and SymmetricModular are on).
 void ShowNumber(TextSink& sink, const Number& n, const ShowOptions& options);
