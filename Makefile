@@ -63,7 +63,8 @@ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON
 cmake --build $(ASAN_BUILD) -j $(JOBS) --target zandrel zandrel_data generate_session reduce_session
 endef
 
-# The build needs a compiler, CMake, GoogleTest, Google Benchmark and GMP (GMP only as a test oracle).
+# The build needs a compiler, CMake, GoogleTest, Google Benchmark, GMP and FLINT (FLINT only as a test
+# and benchmark oracle).
 deps:
 	@tools/install_deps.sh
 

@@ -29,6 +29,7 @@ int32_t DisplayWidth;
 int32_t simplest_poly_cutoff;
 int32_t hgcd_cut;
 int32_t poly_cutoff;
+int32_t fast_division_cutoff;
 int32_t AuxFactor1;
 int32_t AuxFactor2;
 int32_t LagrangeMass;
@@ -65,6 +66,7 @@ void SetSettingDefaults() {
   simplest_poly_cutoff = 140;
   hgcd_cut = 7000;
   poly_cutoff = 8;
+  fast_division_cutoff = 6;
   AuxFactor1 = 400;
   AuxFactor2 = 100;
   LagrangeMass = 5000;

@@ -32,6 +32,8 @@ extern int32_t DisplayWidth;
 extern int32_t simplest_poly_cutoff;
 extern int32_t hgcd_cut;
 extern int32_t poly_cutoff;
+// The divisor's term count below which the fast univariate division goes back to long division.
+extern int32_t fast_division_cutoff;
 extern int32_t AuxFactor1;
 extern int32_t AuxFactor2;
 extern int32_t LagrangeMass;

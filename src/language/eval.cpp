@@ -15,6 +15,7 @@
 #include "numbers/integer/truncated_division.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/tables/factorial.h"
+#include "poly/poly_divide.h"
 #include "poly/poly_vars.h"
 #include "value/powers.h"
 #include "value/quoly_arith.h"
@@ -263,8 +264,25 @@ void Divide(Value& left, const Value& right, const Token& divisor) {
 }
 
 // The truncating quotient ('\') or the remainder ('|') of two whole numbers.
+// The quotient ('\\') or remainder ('|') of two polynomials, or of a polynomial and a number, by
+// the division with remainder in the polynomial variables.
+void PolynomialDivision(char op, Value& left, const Value& right, const Token& divisor) {
+  if (left->denominator != nullptr || right->denominator != nullptr) ReportErrorAt(divisor, 210);
+  if (QuolyIsZero(*right)) {
+    ReportErrorOrWarningAt(divisor, 22);
+    left = Zero();
+    return;
+  }
+  const Fraction n = ToFraction(*left), m = ToFraction(*right);
+  PolyNode* out = nullptr;
+  PolyQuoRem(op, PolyVarList, out, m.numerator.get(), n.numerator.get());
+  Fraction result;
+  result.numerator.reset(out);
+  SetFromFraction(*left, std::move(result));
+}
+
 void IntegerDivision(char op, Value& left, const Value& right, const Token& divisor) {
-  if (!IsWholeNumber(*left) || !IsWholeNumber(*right)) ReportNotImplemented();  // polynomials
+  if (!IsWholeNumber(*left) || !IsWholeNumber(*right)) return PolynomialDivision(op, left, right, divisor);
   // Words are divided as words: a multiple of the modulus made with "_" is a proper divisor.
   const Number& v = *right->numerator.number;
   if (NumEqual(v, NumZero)) {

@@ -9,6 +9,7 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
 #include "poly/poly_content.h"
+#include "poly/poly_divide.h"
 #include "poly/poly_monomial.h"
 #include "poly/poly_vars.h"
 #include "value/ring_conversion.h"
@@ -70,6 +71,36 @@ void ClearNegativeExponents(Fraction& f) {
   if (AnyNonZero(shift)) ShiftBoth(f, shift);
 }
 
+// A denominator that divides the numerator exactly leaves the quotient; in the rationals both are
+// first made primitive, so that the quotient of their primitive parts is integral whenever the
+// numerator is a multiple of the denominator. False, with f unchanged, when it does not divide.
+bool DivideExactly(Fraction& f) {
+  if (WordMode) {
+    bool failed = false;
+    PolyNode* quotient = nullptr;
+    poly_divide(failed, PolyVarList, quotient, f.denominator.get(), f.numerator.get());
+    OwnedPoly q(quotient);
+    if (failed) return false;
+    f.numerator = std::move(q);
+    f.denominator.reset();
+    return true;
+  }
+  const NumberRecord numeratorContent = NumContent(f.numerator.get());
+  const NumberRecord denominatorContent = NumContent(f.denominator.get());
+  const OwnedPoly n(PolyDivideByNumber(f.numerator.get(), *numeratorContent));
+  const OwnedPoly d(PolyDivideByNumber(f.denominator.get(), *denominatorContent));
+  bool failed = false;
+  PolyNode* quotient = nullptr;
+  poly_divide(failed, PolyVarList, quotient, d.get(), n.get());
+  OwnedPoly q(quotient);
+  if (failed) return false;
+  PolyNode* numerator = nullptr;
+  PolyTimesNumber(numerator, q.get(), *numeratorContent);
+  f.numerator.reset(numerator);
+  f.denominator = ConstantPoly(CopyNumberRecord(*denominatorContent));
+  return true;
+}
+
 // A monomial denominator: with Laurent polynomials it moves into the numerator as negative
 // exponents; without, the variable powers it shares with the numerator cancel.
 void CancelMonomialDenominator(Fraction& f) {
@@ -123,8 +154,11 @@ void SetFromFraction(Quoly& out, Fraction f) {
   if (PolyIsZero(f.numerator.get())) f.denominator.reset();
   if (!LaurentPolys) ClearNegativeExponents(f);
   if (f.denominator != nullptr && !IsConstant(f.denominator.get())) {
-    if (!IsMonomial(f.denominator.get())) ReportNotImplemented();  // quotients of polynomials
-    CancelMonomialDenominator(f);
+    if (IsMonomial(f.denominator.get())) {
+      CancelMonomialDenominator(f);
+    } else if (!DivideExactly(f)) {
+      ReportNotImplemented();  // quotients of polynomials in lowest terms
+    }
   }
   if (f.denominator != nullptr) NormaliseDenominatorNumber(f);
   ReleaseQuolyParts(out);

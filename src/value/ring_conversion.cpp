@@ -20,6 +20,8 @@ namespace {
 
 constexpr int32_t kRationalPolyCutoff = 8;
 constexpr int32_t kModularPolyCutoff = 12;
+constexpr int32_t kRationalFastDivisionCutoff = 6;
+constexpr int32_t kModularFastDivisionCutoff = 25;
 
 std::vector<ValueStore>& Stores() {
   static std::vector<ValueStore> stores;
@@ -291,6 +293,7 @@ void SetModularState(int32_t m) {
   WordMode = true;
   ModulusIsPrime = FiniteField || IsPrimeModulus(m);
   poly_cutoff = kModularPolyCutoff;
+  fast_division_cutoff = kModularFastDivisionCutoff;
 }
 
 void SetRationalState() {
@@ -302,6 +305,7 @@ void SetRationalState() {
   Modulus = -1;
   ModulusIsPrime = false;
   poly_cutoff = kRationalPolyCutoff;
+  fast_division_cutoff = kRationalFastDivisionCutoff;
 }
 
 }  // namespace
