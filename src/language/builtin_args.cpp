@@ -1,5 +1,7 @@
 #include "language/builtin_args.h"
 
+#include <limits>
+
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
@@ -14,25 +16,6 @@ bool Is(char c) { return CurrentToken.IsChar(c); }
 
 bool IsPostfixOperator(const Token& token) {
   return token.IsChar('^') || token.IsChar('!') || token.IsChar('#') || token.IsChar('"');
-}
-
-// '^' name, with CurrentToken after the '^'. Elements of arrays and of numbered arrays are
-// references too, once arrays exist.
-Argument ReferenceArgument(TextInput& in) {
-  if (Is('<')) ReportError(243);
-  if (Is('%')) {
-    NextToken(in);
-    if (!Is('[')) ReportError(217);
-    ReportNotImplemented();  // numbered arrays
-  }
-  const Token name = CurrentToken;
-  NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
-  if (!IsLowercaseName(name) || LookupVariable(name) == nullptr) {
-    ReportErrorOrWarningAt(name, 19);
-    return Argument(IntegerValue(0));
-  }
-  return Argument(name);
 }
 
 }  // namespace
@@ -54,6 +37,24 @@ const Quoly& Argument::Get() {
   ReportErrorOrWarningAt(name_, 19);
   own_ = IntegerValue(0);
   return *own_;
+}
+
+// Elements of arrays and of numbered arrays are references too, once arrays exist.
+Argument ReferenceArgument(TextInput& in) {
+  if (Is('<')) ReportError(243);
+  if (Is('%')) {
+    NextToken(in);
+    if (!Is('[')) ReportError(217);
+    ReportNotImplemented();  // numbered arrays
+  }
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportNotImplemented();  // array elements
+  if (!IsLowercaseName(name) || LookupVariable(name) == nullptr) {
+    ReportErrorOrWarningAt(name, 19);
+    return Argument(IntegerValue(0));
+  }
+  return Argument(name);
 }
 
 Argument ValueArgument(TextInput& in) {
@@ -94,7 +95,10 @@ bool ReadCount(TextInput& in, int32_t& value) {
   const Token first = CurrentToken;
   Value count = EvalUnreduced(in, EvalExpression);
   if (!count->isNumber) ReportErrorAt(first, 227);
-  return NumToInt(*count->numerator.number, value);
+  const Number& n = *count->numerator.number;
+  if (NumToInt(n, value)) return true;
+  value = NumLess(n, NumZero) ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+  return false;
 }
 
 }  // namespace zandrel

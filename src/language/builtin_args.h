@@ -31,6 +31,8 @@ class Argument {
   Token name_;
 };
 Argument ValueArgument(TextInput& in);
+// The name after a '^' (CurrentToken is the token after the '^').
+Argument ReferenceArgument(TextInput& in);
 
 // '(' argument ')' after the built-in's name.
 Argument SingleArgument(TextInput& in);
@@ -43,7 +45,8 @@ std::pair<Argument, Argument> TwoArguments(TextInput& in);
 Token ReadTarget(TextInput& in, int error);
 
 // A count, index or exponent: an expression evaluated with modular reduction off, which must be
-// a number (error 227). False when it does not fit a machine integer.
+// a number (error 227). False when it does not fit a machine integer; the value is then the
+// machine integer nearest to it.
 bool ReadCount(TextInput& in, int32_t& value);
 
 }  // namespace zandrel

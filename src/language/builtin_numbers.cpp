@@ -1,7 +1,5 @@
 #include "language/builtin_numbers.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -22,8 +20,6 @@ namespace zandrel {
 
 namespace {
 
-constexpr int kDigitBits = 28;
-
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
 bool IsZero(const Number& n) { return NumEqual(n, NumZero); }
@@ -32,10 +28,6 @@ const Number& NumberOf(const Quoly& q) { return *q.numerator.number; }
 
 // A quotient of polynomials, or a rational number: a value with a denominator.
 bool HasDenominator(const Quoly& q) { return !q.isNumber && q.denominator != nullptr; }
-// A number or a rational number, the values these built-ins handle without polynomials.
-bool IsConstant(const Quoly& q) { return q.isNumber || q.isRational; }
-
-Value CopyOfNumber(const Number& n) { return NumberValue(CopyNumberRecord(n)); }
 
 // ---- gcd ----------------------------------------------------------------------------------------
 
@@ -67,7 +59,7 @@ Value ExactQuotient(const Quoly& n, const Quoly& d) {
   return NumberValue(std::move(quotient));
 }
 
-// ---- primes and sizes ---------------------------------------------------------------------------
+// ---- primes -------------------------------------------------------------------------------------
 
 // Trial division by 2, 3 and the numbers 6k - 1 and 6k + 1 up to sqrt(n) + 2.
 bool IsPrime(int32_t n) {
@@ -80,48 +72,7 @@ bool IsPrime(int32_t n) {
   return true;
 }
 
-int32_t BitSize(const Number& n) {
-  if (WordMode) {
-    const uint32_t magnitude = n.word < 0 ? 0u - static_cast<uint32_t>(n.word) : static_cast<uint32_t>(n.word);
-    return std::bit_width(magnitude);
-  }
-  const int32_t top = n.digits[n.count - 1];
-  return kDigitBits * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
-}
-
 }  // namespace
-
-Value BuiltinNumerator(TextInput& in) {
-  Argument argument = SingleArgument(in);
-  const Quoly& q = argument.Get();
-  if (q.isRational) return CopyOfNumber(RationalNumerator(q));
-  if (HasDenominator(q)) ReportNotImplemented();  // quotients of polynomials
-  return Value(CopyValue(q));
-}
-
-Value BuiltinDenominator(TextInput& in) {
-  Argument argument = SingleArgument(in);
-  const Quoly& q = argument.Get();
-  if (q.isRational) return CopyOfNumber(RationalDenominator(q));
-  if (HasDenominator(q)) ReportNotImplemented();  // quotients of polynomials
-  return IntegerValue(1);
-}
-
-Value BuiltinEqual(TextInput& in, bool negated) {
-  auto [first, second] = TwoArguments(in);
-  const Quoly& a = first.Get();
-  const Quoly& b = second.Get();
-  if (!IsConstant(a) || !IsConstant(b)) ReportNotImplemented();  // polynomials
-  const auto equal = negated ? NumEqualNeg : NumEqual;
-  bool result = false;
-  if (a.isNumber && b.isNumber) {
-    result = equal(NumberOf(a), NumberOf(b));
-  } else if (a.isRational && b.isRational) {
-    result = equal(RationalNumerator(a), RationalNumerator(b)) &&
-             NumEqual(RationalDenominator(a), RationalDenominator(b));
-  }
-  return IntegerValue(result ? 1 : 0);
-}
 
 Value BuiltinGcd(TextInput& in) {
   auto [first, second] = TwoArguments(in);
@@ -231,15 +182,6 @@ Value BuiltinIsNumber(TextInput& in) {
 Value BuiltinIsRational(TextInput& in) {
   Argument argument = SingleArgument(in);
   return IntegerValue(argument.Get().isRational ? 1 : 0);
-}
-
-// For a rational number the larger of its numerator's and its denominator's sizes.
-Value BuiltinBitSize(TextInput& in) {
-  Argument argument = SingleArgument(in);
-  const Quoly& q = argument.Get();
-  if (q.isNumber) return IntegerValue(BitSize(NumberOf(q)));
-  if (!q.isRational) ReportNotImplemented();  // polynomials
-  return IntegerValue(std::max(BitSize(RationalNumerator(q)), BitSize(RationalDenominator(q))));
 }
 
 // '(' n ')', 1 <= n <= 1229.

@@ -1,6 +1,7 @@
 // The built-ins on numbers and rational numbers. Each is entered with CurrentToken holding the
 // built-in's name, reads its arguments and leaves the token after the call in CurrentToken.
-// Polynomial operands report "not implemented" until polynomial arithmetic exists.
+// Polynomial operands of the gcd and division built-ins report "not implemented" until the
+// polynomial gcd and division exist.
 #pragma once
 
 #include "value/quoly.h"
@@ -8,9 +9,6 @@
 
 namespace zandrel {
 
-Value BuiltinNumerator(TextInput& in);     // Numer
-Value BuiltinDenominator(TextInput& in);   // Denom
-Value BuiltinEqual(TextInput& in, bool negated);  // a = b, or a = -b
 Value BuiltinGcd(TextInput& in);           // GCD
 Value BuiltinExtendedGcd(TextInput& in);   // g = s a + t b
 Value BuiltinDivides(TextInput& in);       // d divides n, with the quotient in a target
@@ -18,7 +16,6 @@ Value BuiltinRemainder(TextInput& in);     // remainder, with the quotient in a 
 Value BuiltinIsPrime(TextInput& in);       // trial division
 Value BuiltinIsNumber(TextInput& in);      // an integer or a residue
 Value BuiltinIsRational(TextInput& in);    // a fraction that is not an integer
-Value BuiltinBitSize(TextInput& in);       // bits of the largest number in the value
 Value BuiltinNthPrime(TextInput& in);      // from the table of small primes
 
 // The internal forms of the evaluator: "*66" factor, the integer square root (the square root

@@ -8,6 +8,7 @@
 
 #include "language/builtin_args.h"
 #include "language/builtin_numbers.h"
+#include "language/builtin_polys.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -143,10 +144,14 @@ Value ProductForm(TextInput& in) { return EvalSigmaProd(in, true); }
 
 constexpr InternalForm kInternalForms[] = {
     {"*1", BinomialForm},
+    {"*34", LeadingTermForm},
+    {"*4", LowestExponentForm},
+    {"*5", CoefficientForm},
     {"*51", ProductForm},
     {"*55", RandomForm},
     {"*62", SumForm},
     {"*66", IntegerSquareRoot},
+    {"*9", DegreeForm},
 };
 
 Value EvalEntry(int index, TextInput& in, bool mayLookUpAgain);
@@ -222,6 +227,8 @@ Value CallBuiltin(int index, TextInput& in) {
       ReportError(302);  // built-ins this system does not offer
     case Builtin::Denom:
       return BuiltinDenominator(in);
+    case Builtin::Deriv:
+      return BuiltinDerivative(in);
     case Builtin::Divides:
       return BuiltinDivides(in);
     case Builtin::Egcd:
@@ -232,20 +239,42 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinEqual(in, true);
     case Builtin::False:
       return AfterName(in, 0);
+    case Builtin::Flcoef:
+      return BuiltinLeadingNumber(in);  // the same as Nlcoef while no field levels exist
     case Builtin::GCD:
       return BuiltinGcd(in);
+    case Builtin::Height:
+      return BuiltinSpannedLevels(in);
     case Builtin::Isprime:
       return BuiltinIsPrime(in);
+    case Builtin::Killdenom:
+      return BuiltinDropDenominator(in);
+    case Builtin::Lcoef:
+      return BuiltinLeadingCoefficient(in);
+    case Builtin::Level:
+      return BuiltinMainLevel(in);
+    case Builtin::Lmono:
+      return BuiltinLeadingMonomial(in);
     case Builtin::Logsize:
       return BuiltinBitSize(in);
+    case Builtin::Lower:
+      return BuiltinShiftLevels(in, true);
+    case Builtin::Mcoef:
+      return BuiltinMonomialCoefficient(in);
+    case Builtin::Mdivide:
+      return BuiltinDivisibleTerms(in);
     case Builtin::Modular:
       return AfterName(in, ModularRing ? 1 : 0);
     case Builtin::Modulus:
       return ModulusValue(in);
     case Builtin::Move:
       return Move(in);
+    case Builtin::Nlcoef:
+      return BuiltinLeadingNumber(in);
     case Builtin::Number:
       return BuiltinIsNumber(in);
+    case Builtin::Numcont:
+      return BuiltinNumericalContent(in);
     case Builtin::Numer:
       return BuiltinNumerator(in);
     case Builtin::Numvars:
@@ -254,6 +283,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinNthPrime(in);
     case Builtin::RRand:
       return ClockRandom(in);
+    case Builtin::Raise:
+      return BuiltinShiftLevels(in, false);
     case Builtin::Rational:
       return BuiltinIsRational(in);
     case Builtin::Remainder:
@@ -262,6 +293,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return Return(in);
     case Builtin::Swap:
       return Swap(in);
+    case Builtin::Terms:
+      return BuiltinTermCount(in);
     case Builtin::True:
       return AfterName(in, 1);
     default:

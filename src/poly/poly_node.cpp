@@ -152,6 +152,8 @@ bool PolyEqual(const PolyNode* a, const PolyNode* b) { return PolyEqualBy<NumEqu
 
 bool PolyEqualRational(const PolyNode* a, const PolyNode* b) { return PolyEqualBy<NumEqualRational>(a, b); }
 
+bool PolyEqualNeg(const PolyNode* a, const PolyNode* b) { return PolyEqualBy<NumEqualNeg>(a, b); }
+
 int32_t clean_degree(const PolyNode* p) {
   if (p->isNumber) return 0;
   while (p->exponent == 0) {

@@ -77,6 +77,8 @@ bool PolyIsMinusOne(const PolyNode* p);
 bool PolyEqual(const PolyNode* a, const PolyNode* b);
 // ...or by their digits whatever the mode.
 bool PolyEqualRational(const PolyNode* a, const PolyNode* b);
+// a = -b, by structure: the same terms with opposite numbers.
+bool PolyEqualNeg(const PolyNode* a, const PolyNode* b);
 // 0 for a constant; otherwise the degree of the first variable the polynomial involves.
 int32_t clean_degree(const PolyNode* p);
 // Whether the first list that involves its variable (level counts the wrappers skipped) has only

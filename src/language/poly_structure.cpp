@@ -1,0 +1,200 @@
+#include "language/poly_structure.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "poly/poly_arith.h"
+#include "poly/poly_vars.h"
+#include "poly/term_list.h"
+
+namespace zandrel {
+
+namespace {
+
+// A single exponent-0 node over a polynomial: the level's variable does not occur.
+bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->exponent == 0 && p->next == nullptr; }
+
+PolyNode* NumberCopy(const PolyNode* t) { return ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release(); }
+
+PolyNode* Zero() { return ConstantPoly(0).release(); }
+
+// c (taken) moved `levels` levels down: wrapped so that its variables keep their levels.
+PolyNode* Lowered(PolyNode* c, int levels) {
+  for (int k = 0; k < levels; ++k) c = MakeTerm(c, 0);
+  return c;
+}
+
+// Runs an in-place polynomial routine on a copy of p; the copy is given back if the routine fails.
+template <typename Update>
+PolyNode* UpdatedCopy(const PolyNode* p, Update update) {
+  OwnedPoly owner(CopyPoly(p));
+  PolyNode* copy = owner.release();
+  struct Reown {
+    OwnedPoly& owner;
+    PolyNode*& copy;
+    ~Reown() { owner.reset(copy); }
+  };
+  {
+    Reown reown{owner, copy};
+    update(copy);
+  }
+  return owner.release();
+}
+
+PolyNode* CoefficientAt(const PolyNode* p, const MonomialExponents& m, int level);
+
+// The coefficient of v^e in the list p of a named level, with v removed.
+PolyNode* NamedLevelCoefficient(const PolyNode* p, const MonomialExponents& m, int level) {
+  const int32_t e = m.Exponent(level);
+  while (p != nullptr && p->exponent > e) p = p->next;
+  if (p == nullptr || p->exponent != e) return Zero();
+  if (p->isNumber) return m.ZeroFrom(level + 1) ? NumberCopy(p) : Zero();
+  return MakeTerm(CoefficientAt(p->coefficient.poly, m, level + 1), 0);
+}
+
+PolyNode* CoefficientAt(const PolyNode* p, const MonomialExponents& m, int level) {
+  if (level > m.Deepest()) return CopyPoly(p);
+  if (m.Named(level)) return NamedLevelCoefficient(p, m, level);
+  TermList terms;
+  for (; p != nullptr; p = p->next) {
+    if (!p->isNumber) {
+      terms.AppendCoefficient(CoefficientAt(p->coefficient.poly, m, level + 1), p->exponent);
+    } else if (m.ZeroFrom(level + 1)) {
+      terms.AppendNumber(CopyNumberRecord(*p->coefficient.number));
+    }
+  }
+  return terms.Finish();
+}
+
+PolyNode* DivisibleAt(const PolyNode* p, const MonomialExponents& m, int level) {
+  if (level > m.Deepest()) return CopyPoly(p);
+  const int32_t e = m.Exponent(level);
+  TermList terms;
+  // Exponents decrease along the list: once one is below e, so are the rest.
+  for (; p != nullptr && (e == 0 || p->exponent >= e); p = p->next) {
+    if (!p->isNumber) {
+      terms.AppendCoefficient(DivisibleAt(p->coefficient.poly, m, level + 1), p->exponent - e);
+    } else if (m.ZeroFrom(level + 1)) {
+      terms.AppendNumber(CopyNumberRecord(*p->coefficient.number));
+    }
+  }
+  return terms.Finish();
+}
+
+}  // namespace
+
+// ---- Counting ----------------------------------------------------------------------------------
+
+int32_t DegreeAtLevel(const PolyNode* p, int level) {
+  if (level == 1) return p->exponent;  // the first term has the highest exponent
+  int32_t degree = std::numeric_limits<int32_t>::min();
+  for (; p != nullptr; p = p->next) {
+    degree = std::max(degree, p->isNumber ? 0 : DegreeAtLevel(p->coefficient.poly, level - 1));
+  }
+  return degree;
+}
+
+int32_t LowestExponentAtLevel(const PolyNode* p, int level) {
+  if (level == 1) {
+    while (p->next != nullptr) p = p->next;
+    return p->exponent;
+  }
+  int32_t lowest = std::numeric_limits<int32_t>::max();
+  for (; p != nullptr; p = p->next) {
+    lowest = std::min(lowest, p->isNumber ? 0 : LowestExponentAtLevel(p->coefficient.poly, level - 1));
+  }
+  return lowest;
+}
+
+bool UsesLevel(const PolyNode* p, int level) {
+  return DegreeAtLevel(p, level) != 0 || LowestExponentAtLevel(p, level) != 0;
+}
+
+int MainLevel(const PolyNode* p) {
+  if (IsConstant(p)) return 0;
+  int level = 1;
+  for (; IsWrapper(p); p = p->coefficient.poly) ++level;
+  return level;
+}
+
+int64_t NumberCount(const PolyNode* p) {
+  int64_t count = 0;
+  for (; p != nullptr; p = p->next) count += p->isNumber ? 1 : NumberCount(p->coefficient.poly);
+  return count;
+}
+
+int32_t LargestBitSize(const PolyNode* p, int32_t (*bits)(const Number&)) {
+  int32_t largest = 0;
+  for (; p != nullptr; p = p->next) {
+    largest = std::max(largest, p->isNumber ? bits(*p->coefficient.number) : LargestBitSize(p->coefficient.poly, bits));
+  }
+  return largest;
+}
+
+// ---- Leading parts -------------------------------------------------------------------------------
+
+const Number& LeadingNumber(const PolyNode* p) {
+  while (!p->isNumber) p = p->coefficient.poly;
+  return *p->coefficient.number;
+}
+
+PolyNode* LeadingTermDownTo(const PolyNode* p, int levels) {
+  if (p->isNumber) return NumberCopy(p);
+  PolyNode* c = levels <= 1 ? CopyPoly(p->coefficient.poly) : LeadingTermDownTo(p->coefficient.poly, levels - 1);
+  return MakeTerm(c, p->exponent);
+}
+
+PolyNode* MainLeadingCoefficient(const PolyNode* p) {
+  if (IsConstant(p)) return CopyPoly(p);
+  const int level = MainLevel(p);
+  for (int k = 1; k < level; ++k) p = p->coefficient.poly;
+  // The coefficient lies one level below the main variable's list.
+  return Lowered(p->isNumber ? NumberCopy(p) : CopyPoly(p->coefficient.poly), level);
+}
+
+// ---- Monomials -----------------------------------------------------------------------------------
+
+void MonomialExponents::Set(int level, int32_t e) {
+  if (level >= static_cast<int>(named_.size())) {
+    named_.resize(level + 1, false);
+    exponent_.resize(level + 1, 0);
+  }
+  named_[level] = true;
+  exponent_[level] = e;
+  if (e != 0) deepestNonZero_ = std::max(deepestNonZero_, level);
+  if (e < 0) hasNegative_ = true;
+}
+
+void MonomialExponents::SetFromTerm(const PolyNode* t, bool onlyNew) {
+  for (int level = 1; !t->isNumber; t = t->coefficient.poly, ++level) {
+    if (t->exponent == 0 || (onlyNew && Named(level))) continue;  // a wrapper: no variable here
+    Set(level, onlyNew ? 0 : t->exponent);
+  }
+}
+
+PolyNode* MonomialCoefficient(const PolyNode* p, const MonomialExponents& m) { return CoefficientAt(p, m, 1); }
+
+PolyNode* DivisibleTermsQuotient(const PolyNode* p, const MonomialExponents& m) { return DivisibleAt(p, m, 1); }
+
+// ---- Calculus and levels -----------------------------------------------------------------------
+
+PolyNode* DerivativeAtLevel(const PolyNode* p, int level, int32_t n) {
+  if (level == 1) return UpdatedCopy(p, [n](PolyNode*& q) { PolyDerivative(n, q); });
+  TermList terms;
+  for (; p != nullptr; p = p->next) {
+    // A number term does not involve the variable: its derivative is 0.
+    if (!p->isNumber) terms.AppendCoefficient(DerivativeAtLevel(p->coefficient.poly, level - 1, n), p->exponent);
+  }
+  return terms.Finish();
+}
+
+bool LeadingLevelsUnused(const PolyNode* p, int n) {
+  if (IsConstant(p)) return true;
+  for (int k = 0; k < n; ++k, p = p->coefficient.poly) {
+    if (!IsWrapper(p)) return false;
+  }
+  return true;
+}
+
+}  // namespace zandrel
