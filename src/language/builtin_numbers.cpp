@@ -14,6 +14,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "numbers/tables/factorial.h"
 #include "numbers/tables/startup_tables.h"
+#include "value/quoly_divide.h"
 #include "value/quoly_arith.h"
 
 namespace zandrel {
@@ -46,19 +47,6 @@ void NumberGcd(Number& g, const Number& a, const Number& b) {
 
 // n / d when d divides n in the current ring, else nil. d is non-zero; in word mode the ring has
 // a prime modulus, where every non-zero d divides.
-Value ExactQuotient(const Quoly& n, const Quoly& d) {
-  if (WordMode) {
-    Value quotient(TakeQuoly());
-    QuolyDiv(*quotient, n, d);
-    return quotient;
-  }
-  LocalNumber remainder;
-  NumberRecord quotient = NewNumberRecord();
-  NumDivMod(remainder, *quotient, NumberOf(d), NumberOf(n));
-  if (!IsZero(remainder)) return nullptr;
-  return NumberValue(std::move(quotient));
-}
-
 // ---- primes -------------------------------------------------------------------------------------
 
 // Trial division by 2, 3 and the numbers 6k - 1 and 6k + 1 up to sqrt(n) + 2.
@@ -110,30 +98,58 @@ Value BuiltinExtendedGcd(TextInput& in) {
 }
 
 // '(' d ',' n [ ',' q ] ')'
-Value BuiltinDivides(TextInput& in) {
+// The value of a variable, moved out without a copy; the variable holds 1 meanwhile.
+Value MoveOutVariable(const Token& name) {
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) ReportErrorAt(name, 19);
+  UsableValue(*variable);
+  return Value(std::exchange(variable->value, NewIntegerValue(1)));
+}
+
+Value BuiltinDivides(TextInput& in, DivisibilityForm form) {
   NextToken(in);
   ExpectToken(in, '(', 177);
   const Token divisor = CurrentToken;
   Value d = ExpressionArgument(in);
   ExpectToken(in, ',', 202);
-  Value n = ExpressionArgument(in);
   Token q;
-  if (Is(',')) {
+  Value n;
+  if (form == DivisibilityForm::MovedTarget) {
+    if (!Is('^')) ReportError(316);
     NextToken(in);
     q = ReadTarget(in, 316);
+    n = MoveOutVariable(q);
+  } else {
+    n = ExpressionArgument(in);
+    if (form == DivisibilityForm::Plain && Is(',')) {
+      NextToken(in);
+      q = ReadTarget(in, 316);
+    }
   }
   ExpectToken(in, ')', 1);
   if (HasDenominator(*d) || HasDenominator(*n)) ReportError(280);
-  if (!d->isNumber || !n->isNumber) ReportNotImplemented();  // polynomials
-  if (IsZero(NumberOf(*d))) {
+  if (QuolyIsZero(*d)) {
     ReportErrorOrWarningAt(divisor, 22);
     return IntegerValue(0);
   }
-  if (WordMode && !(ModularRing && ModulusIsPrime)) ReportError(281);
-  Value quotient = ExactQuotient(*n, *d);
-  const bool divides = quotient != nullptr;
+  Value quotient;
+  const bool divides = TrialDivide(*n, *d, q.length > 0 ? &quotient : nullptr, form == DivisibilityForm::PreTested);
   if (q.length > 0) StoreVariable(q, divides ? std::move(quotient) : IntegerValue(1));
   return IntegerValue(divides ? 1 : 0);
+}
+
+// The remainder of polynomials, with the quotient stored in q.
+Value PolynomialRemainder(const Quoly& a, const Quoly& b, const Token& divisor, const Token& q) {
+  if (HasDenominator(a) || HasDenominator(b)) ReportErrorAt(divisor, 210);
+  if (QuolyIsZero(b)) {
+    ReportErrorOrWarningAt(divisor, 22);
+    StoreVariable(q, IntegerValue(0));
+    return IntegerValue(0);
+  }
+  Value quotient, remainder;
+  QuotientAndRemainder(a, b, quotient, remainder);
+  StoreVariable(q, std::move(quotient));
+  return remainder;
 }
 
 // '(' a ',' b ',' q ')'
@@ -147,7 +163,7 @@ Value BuiltinRemainder(TextInput& in) {
   ExpectToken(in, ',', 202);
   const Token q = ReadTarget(in, 232);
   ExpectToken(in, ')', 1);
-  if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // division of polynomials
+  if (!a->isNumber || !b->isNumber) return PolynomialRemainder(*a, *b, divisor, q);
   const Number& v = NumberOf(*b);
   if (IsZero(v)) {
     ReportErrorOrWarningAt(divisor, 22);

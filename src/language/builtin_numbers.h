@@ -11,7 +11,10 @@ namespace zandrel {
 
 Value BuiltinGcd(TextInput& in);           // GCD
 Value BuiltinExtendedGcd(TextInput& in);   // g = s a + t b
-Value BuiltinDivides(TextInput& in);       // d divides n, with the quotient in a target
+// Divides(d, n [, q]), Pdivides(d, n) (a positive pre-test verdict is final) and
+// Sdivide(d, ^v) (v's value moved out; v receives the quotient, or 1).
+enum class DivisibilityForm { Plain, PreTested, MovedTarget };
+Value BuiltinDivides(TextInput& in, DivisibilityForm form);
 Value BuiltinRemainder(TextInput& in);     // remainder, with the quotient in a target
 Value BuiltinIsPrime(TextInput& in);       // trial division
 Value BuiltinIsNumber(TextInput& in);      // an integer or a residue

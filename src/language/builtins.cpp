@@ -230,7 +230,11 @@ Value CallBuiltin(int index, TextInput& in) {
     case Builtin::Deriv:
       return BuiltinDerivative(in);
     case Builtin::Divides:
-      return BuiltinDivides(in);
+      return BuiltinDivides(in, DivisibilityForm::Plain);
+    case Builtin::Pdivides:
+      return BuiltinDivides(in, DivisibilityForm::PreTested);
+    case Builtin::Sdivide:
+      return BuiltinDivides(in, DivisibilityForm::MovedTarget);
     case Builtin::Egcd:
       return BuiltinExtendedGcd(in);
     case Builtin::Equal:
