@@ -20,15 +20,17 @@
 
 namespace zandrel {
 
+// The fields are laid out references first, so that a node takes 24 bytes.
 struct PolyNode {
-  int32_t exponent;
   PolyNode* next;
-  bool isNumber;  // the coefficient is a Number; otherwise a polynomial one level down
   union {
     Number* number;
     PolyNode* poly;
   } coefficient;
+  int32_t exponent;
+  bool isNumber;  // the coefficient is a Number; otherwise a polynomial one level down
 };
+static_assert(sizeof(PolyNode) == 24, "a polynomial node is three words");
 
 PolyNode* TakePolyNode();
 // Puts `count` fresh nodes on the free list (at start-up).
