@@ -20,6 +20,18 @@ inline int32_t Degree(const PolyNode* p) { return p->exponent; }
 // p does not involve the variable of its level and is not a constant.
 inline bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->exponent == 0 && p->next == nullptr; }
 
+// Strips the exponent-0 wrappers that m and n share at the top, stepping var down with them; the
+// number of levels stripped.
+inline int StripCommonWrappers(PolyVar*& var, const PolyNode*& m, const PolyNode*& n) {
+  int levels = 0;
+  for (; IsWrapper(m) && IsWrapper(n); ++levels) {
+    m = m->coefficient.poly;
+    n = n->coefficient.poly;
+    var = NextVar(var);
+  }
+  return levels;
+}
+
 // The number of a univariate term: of a number node, or of the constant a term holds.
 inline const Number& TermNumber(const PolyNode* t) {
   return t->isNumber ? *t->coefficient.number : *t->coefficient.poly->coefficient.number;

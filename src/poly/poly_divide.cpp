@@ -176,12 +176,7 @@ bool DividesExactly(const ExactDivision& how, PolyVar* var, const PolyNode* m, c
     return true;
   }
   if (IsWrapper(m) && IsWrapper(n)) {
-    int levels = 0;
-    for (; IsWrapper(m) && IsWrapper(n); ++levels) {
-      m = m->coefficient.poly;
-      n = n->coefficient.poly;
-      var = NextVar(var);
-    }
+    const int levels = StripCommonWrappers(var, m, n);
     if (!DividesExactly(how, var, m, n, quo)) return false;
     if (quo != nullptr) WrapLevels(levels, *quo);
     return true;

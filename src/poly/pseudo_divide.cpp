@@ -238,12 +238,7 @@ MultipliedQuotient EachCoefficientPseudoDivision(PolyVar* var, const PolyNode* m
 MultipliedQuotient NumPseudoDivision(PolyVar* var, const PolyNode* m, const PolyNode* n) {
   if (Degree(n) < Degree(m) || PolyIsZero(n)) return Unmultiplied(n);
   if (IsWrapper(m) && IsWrapper(n)) {
-    int levels = 0;
-    for (; IsWrapper(m) && IsWrapper(n); ++levels) {
-      m = m->coefficient.poly;
-      n = n->coefficient.poly;
-      var = NextVar(var);
-    }
+    const int levels = StripCommonWrappers(var, m, n);
     MultipliedQuotient result = NumPseudoDivision(var, m, n);
     WrapLevels(levels, result.multiplier);
     WrapLevels(levels, result.quo);
@@ -353,12 +348,7 @@ OwnedPoly QuoRemOf(bool remainder, PolyVar* var, const PolyNode* m, const PolyNo
   }
   if (IsConstant(n)) return remainder ? OwnedPoly(CopyPoly(n)) : ConstantPoly(0);
   if (LaurentPolys && (HasNegativeExponent(m) || HasNegativeExponent(n))) ReportError(205);
-  int levels = 0;
-  for (; IsWrapper(m) && IsWrapper(n); ++levels) {
-    m = m->coefficient.poly;
-    n = n->coefficient.poly;
-    var = NextVar(var);
-  }
+  const int levels = StripCommonWrappers(var, m, n);
   OwnedPoly result;
   if (IsWrapper(n)) {
     result = remainder ? OwnedPoly(CopyPoly(n)) : ConstantPoly(0);

@@ -196,20 +196,26 @@ void FractionAddSub(Quoly& out, const Quoly& a, const Quoly& b, bool subtract) {
   SetFromFraction(out, std::move(sum));
 }
 
-void FractionMult(Quoly& out, const Quoly& a, const Quoly& b) {
-  Fraction x = ToFraction(a), y = ToFraction(b);
+namespace {
+
+// out := (n1 n2) / (d1 d2), nil factors standing for 1 (n1 and n2 not both nil).
+void SetProductFraction(Quoly& out, const PolyNode* n1, const PolyNode* n2, const PolyNode* d1, const PolyNode* d2) {
   Fraction product;
-  product.numerator = Product(x.numerator.get(), y.numerator.get());
-  product.denominator = ProductOrCopy(x.denominator.get(), y.denominator.get());
+  product.numerator = ProductOrCopy(n1, n2);
+  product.denominator = ProductOrCopy(d1, d2);
   SetFromFraction(out, std::move(product));
 }
 
+}  // namespace
+
+void FractionMult(Quoly& out, const Quoly& a, const Quoly& b) {
+  const Fraction x = ToFraction(a), y = ToFraction(b);
+  SetProductFraction(out, x.numerator.get(), y.numerator.get(), x.denominator.get(), y.denominator.get());
+}
+
 void FractionDiv(Quoly& out, const Quoly& a, const Quoly& b) {
-  Fraction x = ToFraction(a), y = ToFraction(b);
-  Fraction quotient;
-  quotient.numerator = ProductOrCopy(x.numerator.get(), y.denominator.get());
-  quotient.denominator = ProductOrCopy(x.denominator.get(), y.numerator.get());
-  SetFromFraction(out, std::move(quotient));
+  const Fraction x = ToFraction(a), y = ToFraction(b);
+  SetProductFraction(out, x.numerator.get(), y.denominator.get(), x.denominator.get(), y.numerator.get());
 }
 
 void FractionPower(int64_t n, Quoly& q) {
