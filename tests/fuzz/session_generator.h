@@ -53,6 +53,7 @@ class SessionGenerator {
   void EmitHistoryStatement();
   void EmitUnimplementedStatement();
   void EmitTwoOnOneLine();
+  void EmitPolynomialStatement();
 
   // Lines and the answers that questions asked by a line wait for.
   void Emit(const std::string& text);
@@ -105,6 +106,8 @@ class SessionGenerator {
   std::string KnownVariable();
   std::string UnknownVariable();
   std::string QuestionFactor();
+  std::string PolyVariable();
+  std::string PolyExpression(int depth);
 
   void ApplyMutations();
 
@@ -113,6 +116,7 @@ class SessionGenerator {
   std::vector<std::string> lines_;
   std::vector<std::string> pendingAnswers_;
   std::vector<std::string> assigned_;  // variables the session has given a value
+  std::vector<std::string> polyVars_;  // polynomial variables the session has asked for
 };
 
 // Token-level mutations of one line: deletion, duplication, exchange of neighbours,
