@@ -102,8 +102,10 @@ void PolyPower(PolyVar* var, int64_t n, PolyNode*& p) {
   }
   if (primeField && !IsConstant(p) && n >= Modulus) return FrobeniusPower(var, n, p);
   if (IsConstant(p)) return NumPowerWord(static_cast<int32_t>(n), *p->coefficient.number);
-  if (PackedPolyPower(p, p, n)) return;
   if (PolyVarCount < 2 || UnivariateAtFirstBranch(p)) return BinaryPower(var, n, p);
+  // Not before square-and-multiply: univariate squarings by Kronecker substitution beat the
+  // recurrence's term-by-term sums (twenty times over for degree 1000 with big coefficients).
+  if (PackedPolyPower(p, p, n)) return;
   RepeatedPower(var, n, p);
 }
 
