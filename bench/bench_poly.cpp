@@ -1,7 +1,7 @@
 // Our packed polynomial products against FLINT's on the same operands: the W11 products
 // f * (f + 1) for f = (1 + x + y + z)^30 and f = (1 + x + y + z + w)^20 over Z (and the same
 // modulo 92000099), a sparse product, and dense univariate products over Z/92000099 and over Z
-// with 20-digit coefficients. Each has a pair Ours/OP/SIZE and Flint/OP/SIZE; the ratios of their
+// with 20-digit coefficients; and the W11 powers f themselves, by the packed power. Each has a pair Ours/OP/SIZE and Flint/OP/SIZE; the ratios of their
 // times are printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_mul_packed.h"
+#include "poly/poly_pow_packed.h"
 #include "bench_ratios.h"
 #include "poly_flint_oracle.h"
 
@@ -123,6 +124,48 @@ void OursW11Mod(benchmark::State& state) {
 void FlintW11Mod(benchmark::State& state) {
   W11Residue w(static_cast<int>(state.range(0)));
   for (auto _ : state) nmod_mpoly_mul(w.h, w.f, w.g, w.ctx);
+}
+
+// The W11 powers themselves: (1 + x_1 + ... + x_n)^e.
+struct W11Base {
+  fmpz_mpoly_ctx_t ctx;
+  fmpz_mpoly_t base, power;
+  explicit W11Base(int vars) {
+    fmpz_mpoly_ctx_init(ctx, vars, ORD_LEX);
+    fmpz_mpoly_init(base, ctx);
+    fmpz_mpoly_init(power, ctx);
+    fmpz_mpoly_one(base, ctx);
+    for (int v = 0; v < vars; ++v) {
+      fmpz_mpoly_gen(power, v, ctx);
+      fmpz_mpoly_add(base, base, power, ctx);
+    }
+  }
+  ~W11Base() {
+    fmpz_mpoly_clear(base, ctx);
+    fmpz_mpoly_clear(power, ctx);
+    fmpz_mpoly_ctx_clear(ctx);
+  }
+};
+
+void OursW11Pow(benchmark::State& state) {
+  RationalMode mode;
+  const int vars = static_cast<int>(state.range(0));
+  W11Base w(vars);
+  const OwnedPoly base = test::FromFlint(w.base, w.ctx);
+  PolyNode* out = nullptr;
+  for (auto _ : state) {
+    if (!PackedPolyPower(out, base.get(), W11Exponent(vars))) {
+      state.SkipWithError("declined");
+      break;
+    }
+  }
+  GivePoly(out);
+}
+
+void FlintW11Pow(benchmark::State& state) {
+  const int vars = static_cast<int>(state.range(0));
+  W11Base w(vars);
+  for (auto _ : state) fmpz_mpoly_pow_ui(w.power, w.base, W11Exponent(vars), w.ctx);
 }
 
 // ---- A sparse product: three variables, exponents up to 1000, small coefficients --------------------
@@ -246,6 +289,7 @@ void FlintUniZ(benchmark::State& state) {
 
 ZANDREL_BENCH_PAIR(W11, Arg(3)->Arg(4));
 ZANDREL_BENCH_PAIR(W11Mod, Arg(3)->Arg(4));
+ZANDREL_BENCH_PAIR(W11Pow, Arg(3)->Arg(4));
 ZANDREL_BENCH_PAIR(Sparse, Arg(2000));
 ZANDREL_BENCH_PAIR(UniMod, Arg(1000)->Arg(20000));
 ZANDREL_BENCH_PAIR(UniZ, Arg(1000)->Arg(10000));

@@ -1,11 +1,12 @@
-// Powers of polynomials: square-and-multiply, repeated multiplication, and the Frobenius method
-// over prime fields.
+// Powers of polynomials: the graded recurrence on packed terms, square-and-multiply, repeated
+// multiplication, and the Frobenius method over prime fields.
 #include <cstdint>
 #include <utility>
 
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
+#include "poly/poly_pow_packed.h"
 
 namespace zandrel {
 
@@ -102,6 +103,9 @@ void PolyPower(PolyVar* var, int64_t n, PolyNode*& p) {
   if (primeField && !IsConstant(p) && n >= Modulus) return FrobeniusPower(var, n, p);
   if (IsConstant(p)) return NumPowerWord(static_cast<int32_t>(n), *p->coefficient.number);
   if (PolyVarCount < 2 || UnivariateAtFirstBranch(p)) return BinaryPower(var, n, p);
+  // Not before square-and-multiply: univariate squarings by Kronecker substitution beat the
+  // recurrence's term-by-term sums (twenty times over for degree 1000 with big coefficients).
+  if (PackedPolyPower(p, p, n)) return;
   RepeatedPower(var, n, p);
 }
 
