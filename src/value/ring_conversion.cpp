@@ -220,11 +220,21 @@ void ConvertToModular(Quoly& value) {
   }
 }
 
+// A copy of a value that is still in rational form, made while the modular state is already set:
+// its numbers are copied digit by digit, as rational arithmetic copies them.
+Value RationalCopy(const Quoly& value) {
+  struct RationalScope {
+    bool wordMode = std::exchange(WordMode, false);
+    ~RationalScope() { WordMode = wordMode; }
+  } rational;
+  return Value(CopyValue(value));
+}
+
 // The value's image in Z/m for the recording form: a rational's residue (0 when the denominator
 // is not invertible, with a message naming it), or the converted copy of a polynomial value.
 Value RecordedImage(const Quoly& value, std::string_view name) {
   if (!value.isRational) {
-    Value image(CopyValue(value));
+    Value image = RationalCopy(value);
     ConvertPolyValueToModular(*image, name);
     return image;
   }
