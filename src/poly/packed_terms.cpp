@@ -1,6 +1,7 @@
 #include "poly/packed_terms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <bit>
 #include <cassert>
 
@@ -89,6 +90,8 @@ bool ShapeForProduct(KeyShape& shape, const OperandProfile& a, const OperandProf
   for (int k = shape.levels - 1; k >= 0; --k) {
     shape.weight[k] = shape.box;
     shape.radix[k] = static_cast<uint64_t>(MaxExponentAt(a, k)) + static_cast<uint64_t>(MaxExponentAt(b, k)) + 1;
+    // An exponent of the product beyond 32 bits is the list product's error to report.
+    if (shape.radix[k] - 1 > static_cast<uint64_t>(INT32_MAX)) return false;
     const UInt128 box = static_cast<UInt128>(shape.box) * shape.radix[k];
     if (box >= kKeyLimit) return false;
     shape.box = static_cast<uint64_t>(box);
