@@ -91,9 +91,12 @@ const Toggle* FindToggle(std::string_view command) {
 }
 
 void ApplyToggle(const Toggle& toggle) {
-  *toggle.setting = !*toggle.setting;
+  if (toggle.setting == &LaurentPolys) {
+    SetLaurentPolys(!LaurentPolys);
+  } else {
+    *toggle.setting = !*toggle.setting;
+  }
   if (toggle.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
-  if (toggle.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!toggle.quiet || !FromStoredCode()) WriteLine(*toggle.setting ? toggle.whenOn : toggle.whenOff);
 }
 

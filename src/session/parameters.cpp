@@ -169,9 +169,12 @@ void AssignSwitch(const AssignedSwitch& entry, int64_t v) {
     if (!silent) WriteLine(entry.unchanged);
     return;
   }
-  *entry.setting = on;
+  if (entry.setting == &LaurentPolys) {
+    SetLaurentPolys(on);
+  } else {
+    *entry.setting = on;
+  }
   if (entry.setting == &UglyPrinting) CommentChar = UglyPrinting ? '\\' : '`';
-  if (entry.setting == &LaurentPolys) RenormaliseStoredValues();
   if (!silent) WriteLine(on ? entry.whenOn : entry.whenOff);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/settings.h"
@@ -227,14 +228,41 @@ void FractionPower(int64_t n, Quoly& q) {
 
 namespace {
 
-void Renormalise(Quoly& value) {
+// The normal forms of the stored values in the new Laurent mode, made before any value changes.
+struct Renormalised {
+  Quoly* value;
+  Value image;
+};
+std::vector<Renormalised> renormalised;
+
+void StageRenormalised(Quoly& value) {
   if (value.isNumber || value.isRational) return;
-  SetFromFraction(value, ToFraction(value));
+  Value image(TakeQuoly());
+  SetFromFraction(*image, ToFraction(value));
+  renormalised.push_back({&value, std::move(image)});
 }
 
 }  // namespace
 
-void RenormaliseStoredValues() { VisitStoredValues(Renormalise); }
+void SetLaurentPolys(bool on) {
+  struct Staging {
+    bool previous = LaurentPolys;
+    bool done = false;
+    ~Staging() {
+      if (!done) LaurentPolys = previous;
+      renormalised.clear();
+    }
+  } staging;
+  LaurentPolys = on;
+  VisitStoredValues(StageRenormalised);
+  for (Renormalised& r : renormalised) {
+    std::swap(r.value->isNumber, r.image->isNumber);
+    std::swap(r.value->isRational, r.image->isRational);
+    std::swap(r.value->numerator, r.image->numerator);
+    std::swap(r.value->denominator, r.image->denominator);
+  }
+  staging.done = true;
+}
 
 void MakeVariableValue(int level, Quoly& out) {
   OwnedPoly v = VarPoly(level);

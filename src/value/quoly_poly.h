@@ -26,8 +26,9 @@ void FractionMult(Quoly& out, const Quoly& a, const Quoly& b);
 void FractionDiv(Quoly& out, const Quoly& a, const Quoly& b);
 void FractionPower(int64_t n, Quoly& q);
 
-// Every stored value brought into the normal form of the present Laurent switch.
-void RenormaliseStoredValues();
+// Sets the Laurent switch and brings every stored value into the normal form of the new mode. A
+// value that has none (an exponent beyond 32 bits) leaves the switch and every value as they were.
+void SetLaurentPolys(bool on);
 
 // The value of the level-k variable.
 void MakeVariableValue(int level, Quoly& out);
