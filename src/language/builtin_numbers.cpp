@@ -14,6 +14,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "numbers/tables/factorial.h"
 #include "numbers/tables/startup_tables.h"
+#include "poly/poly_vars.h"
 #include "value/quoly_divide.h"
 #include "value/quoly_arith.h"
 
@@ -162,6 +163,7 @@ Value BuiltinRemainder(TextInput& in) {
   Value b = ExpressionArgument(in);
   ExpectToken(in, ',', 202);
   const Token q = ReadTarget(in, 232);
+  if (IsPolyVarName(q.View())) ReportError(125);
   ExpectToken(in, ')', 1);
   if (!a->isNumber || !b->isNumber) return PolynomialRemainder(*a, *b, divisor, q);
   const Number& v = NumberOf(*b);

@@ -585,4 +585,14 @@ Value BuiltinDropDenominator(TextInput& in) {
   return IntegerValue(0);
 }
 
+Value VariableForm(TextInput& in) {
+  NextToken(in);
+  const Token argument = CurrentToken;
+  const Value k = EvalUnreduced(in, EvalFactor);
+  if (!k->isNumber) ReportErrorAt(argument, 227);
+  int32_t level = 0;
+  if (!NumToInt(*k->numerator.number, level) || level < 1 || level > PolyVarCount) ReportErrorAt(argument, 278);
+  return PolyVariableValue(level);
+}
+
 }  // namespace zandrel

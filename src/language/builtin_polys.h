@@ -36,5 +36,7 @@ Value LowestExponentForm(TextInput& in);
 Value CoefficientForm(TextInput& in);
 Value DegreeForm(TextInput& in);
 Value LeadingTermForm(TextInput& in);
+// "*75" factor: the polynomial of the level-k variable.
+Value VariableForm(TextInput& in);
 
 }  // namespace zandrel

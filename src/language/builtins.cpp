@@ -151,6 +151,7 @@ constexpr InternalForm kInternalForms[] = {
     {"*55", RandomForm},
     {"*62", SumForm},
     {"*66", IntegerSquareRoot},
+    {"*75", VariableForm},
     {"*9", DegreeForm},
 };
 

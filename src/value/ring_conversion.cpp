@@ -188,10 +188,10 @@ void ReportInappropriateSymbol(std::string_view name) {
 // A polynomial or quotient in Z/m. A denominator that vanishes or has no inverse makes the value
 // 0, with a warning, or in the recording form (a symbol `name` given) with the message naming it.
 void ConvertPolyValueToModular(Quoly& value, std::string_view name = {}) {
+  const bool hadDenominator = value.denominator != nullptr;
   Fraction f;
   f.numerator.reset(ReducePolyToModular(std::exchange(value.numerator.poly, nullptr)));
-  if (value.denominator != nullptr) f.denominator.reset(ReducePolyToModular(std::exchange(value.denominator, nullptr)));
-  const bool hadDenominator = f.denominator != nullptr || value.isRational;
+  if (hadDenominator) f.denominator.reset(ReducePolyToModular(std::exchange(value.denominator, nullptr)));
   ReleaseQuolyParts(value);
   value.isRational = false;
   if (f.numerator == nullptr) return SetValueToInteger(value, 0);

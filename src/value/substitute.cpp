@@ -1,5 +1,6 @@
 #include "value/substitute.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "core/errors.h"
@@ -38,6 +39,7 @@ Value SubstituteList(const PolyNode* p, int depth, int level, const Quoly& v);
 
 // sum := sum + term * x^e, x the value of the list's own variable or of v.
 void AddTerm(Value& sum, Value term, const Quoly& x, int32_t e) {
+  if (e == INT32_MIN) ReportError(32);  // x^e would need the exponent 2^31
   if (e != 0) {
     Value power(CopyValue(x));
     if (e != 1) PowerOperator(*IntegerValue(e), *power);
