@@ -19,15 +19,7 @@ struct Shape {
 const Shape kShapes[] = {{1, 3, 6},   {1, 40, 45},  {1, 30, 400}, {2, 25, 8},  {2, 60, 12},
                          {3, 40, 5},  {3, 12, 30},  {4, 50, 4},   {5, 30, 3},  {5, 8, 20}};
 
-class PolyArithTest : public PolyOracleTest {
- protected:
-  flint_rand_t state;
-  void SetUp() override { flint_randinit(state); }
-  void TearDown() override {
-    flint_randclear(state);
-    PolyOracleTest::TearDown();
-  }
-};
+using PolyArithTest = PolyRandomTest;
 
 // A random polynomial over Z in both forms.
 struct IntegerPair {

@@ -23,15 +23,8 @@ const DivisionShape kShapes[] = {{1, 3, 6, 8}, {1, 12, 25, 40}, {2, 4, 8, 5}, {2
                                  {3, 5, 8, 4}, {3, 3, 14, 6},   {4, 4, 6, 3}, {4, 7, 10, 4}};
 constexpr int32_t kPrimes[] = {7, 65521};
 
-class PolyDivideTest : public PolyOracleTest {
+class PolyDivideTest : public PolyRandomTest {
  protected:
-  flint_rand_t state;
-  void SetUp() override { flint_randinit(state); }
-  void TearDown() override {
-    flint_randclear(state);
-    PolyOracleTest::TearDown();
-  }
-
   // check(ctx, shape) for every shape, over Z and over Z/p for each prime.
   template <class Check>
   void ForEachRingAndShape(Check check) {

@@ -41,4 +41,15 @@ class PolyOracleTest : public ::testing::Test {
   }
 };
 
+// The same with FLINT's random state for random polynomials.
+class PolyRandomTest : public PolyOracleTest {
+ protected:
+  flint_rand_t state;
+  void SetUp() override { flint_randinit(state); }
+  void TearDown() override {
+    flint_randclear(state);
+    PolyOracleTest::TearDown();
+  }
+};
+
 }  // namespace zandrel
