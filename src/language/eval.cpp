@@ -273,9 +273,9 @@ void PolynomialDivision(char op, Value& left, const Value& right, const Token& d
     left = Zero();
     return;
   }
-  const Fraction n = ToFraction(*left), m = ToFraction(*right);
+  const FractionView n(*left), m(*right);
   PolyNode* out = nullptr;
-  PolyQuoRem(op, PolyVarList, out, m.numerator.get(), n.numerator.get());
+  PolyQuoRem(op, PolyVarList, out, m.numerator, n.numerator);
   Fraction result;
   result.numerator.reset(out);
   SetFromFraction(*left, std::move(result));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -171,7 +171,8 @@ PolyNode* Karatsuba(PolyVar* var, const PolyNode* a, const PolyNode* b, int32_t 
   const int32_t shiftB = ExponentOfTerm(b, halfB) - lowestB;
   const int32_t shift = square ? shiftB : std::min(ExponentOfTerm(a, halfA) - lowestA, shiftB);
   const SplitOperand splitB(b, halfB, shift);
-  const std::unique_ptr<SplitOperand> splitA(square ? nullptr : new SplitOperand(a, halfA, shift));
+  std::optional<SplitOperand> splitA;
+  if (!square) splitA.emplace(a, halfA, shift);
   const SplitOperand& sa = square ? splitB : *splitA;
 
   OwnedPoly mid;

@@ -193,8 +193,9 @@ int32_t TermCountUpTo(int32_t limit, const PolyNode* p) {
 
 namespace {
 
-// Adds the measure of p to count, term by term, until count passes cap. `Weight` gives a number
-// node's weight and a polynomial term's own weight (before its coefficient is measured).
+// Adds the measure of p to count, term by term, until count passes cap: NumberWeight for each
+// number node, and for each other term 1 when nodes are counted and its exponent when exponents
+// are, before its coefficient is measured.
 template <int32_t NumberWeight, bool CountExponents, bool CountNodes>
 void Measure(const PolyNode* p, int32_t cap, int32_t& count) {
   for (; p != nullptr && count <= cap; p = p->next) {

@@ -87,21 +87,21 @@ bool PolynomialsDivide(const PolyNode* n, const PolyNode* m, Value* quotient, bo
 
 bool TrialDivide(const Quoly& n, const Quoly& m, Value* quotient, bool acceptPretest) {
   if (WordMode && !(ModularRing && ModulusIsPrime)) ReportError(281);
-  const Fraction a = ToFraction(n), b = ToFraction(m);
-  if (PolyIsZero(a.numerator.get())) {
+  const FractionView a(n), b(m);
+  if (PolyIsZero(a.numerator)) {
     if (quotient != nullptr) *quotient = IntegerValue(0);
     return true;
   }
-  return PolynomialsDivide(a.numerator.get(), b.numerator.get(), quotient, acceptPretest);
+  return PolynomialsDivide(a.numerator, b.numerator, quotient, acceptPretest);
 }
 
 void QuotientAndRemainder(const Quoly& a, const Quoly& b, Value& quotient, Value& remainder) {
-  const Fraction n = ToFraction(a), m = ToFraction(b);
+  const FractionView n(a), m(b);
   PolyNode* q = nullptr;
-  PolyQuoRem('\\', PolyVarList, q, m.numerator.get(), n.numerator.get());
+  PolyQuoRem('\\', PolyVarList, q, m.numerator, n.numerator);
   quotient = ValueOf(OwnedPoly(q));
   PolyNode* r = nullptr;
-  PolyQuoRem('|', PolyVarList, r, m.numerator.get(), n.numerator.get());
+  PolyQuoRem('|', PolyVarList, r, m.numerator, n.numerator);
   remainder = ValueOf(OwnedPoly(r));
 }
 

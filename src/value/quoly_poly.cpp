@@ -176,24 +176,41 @@ void SetFromFraction(Quoly& out, Fraction f) {
   out.denominator = f.denominator.release();
 }
 
+FractionView::FractionView(const Quoly& q)
+    : numerator(q.isNumber ? nullptr : q.numerator.poly), denominator(q.isNumber ? nullptr : q.denominator) {
+  if (!q.isNumber) return;
+  constant_ = ConstantPoly(CopyNumberRecord(*q.numerator.number));
+  numerator = constant_.get();
+}
+
 void FractionAddSub(Quoly& out, const Quoly& a, const Quoly& b, bool subtract) {
-  Fraction x = ToFraction(a), y = ToFraction(b);
+  const FractionView x(a), y(b);
   Fraction sum;
   // a/b + c/d = (a d + c b) / (b d); equal denominators are not multiplied.
   const bool sameDenominator = x.denominator == nullptr ? y.denominator == nullptr
-                               : y.denominator != nullptr && PolyEqual(x.denominator.get(), y.denominator.get());
-  OwnedPoly left = sameDenominator ? std::move(x.numerator) : ProductOrCopy(x.numerator.get(), y.denominator.get());
-  OwnedPoly right = sameDenominator ? std::move(y.numerator) : ProductOrCopy(y.numerator.get(), x.denominator.get());
+                               : y.denominator != nullptr && PolyEqual(x.denominator, y.denominator);
+  PolyNode* result = nullptr;
+  if (sameDenominator) {
+    if (subtract) {
+      PolySub(result, y.numerator, x.numerator);
+    } else {
+      PolyAdd(result, y.numerator, x.numerator);
+    }
+    sum.numerator.reset(result);
+    sum.denominator = Copy(x.denominator);
+    return SetFromFraction(out, std::move(sum));
+  }
+  OwnedPoly left = ProductOrCopy(x.numerator, y.denominator);
+  OwnedPoly right = ProductOrCopy(y.numerator, x.denominator);
   PolyNode* l = left.release();
   PolyNode* r = right.release();
-  PolyNode* result = nullptr;
   if (subtract) {
     PolySubBoth(result, r, l);
   } else {
     PolyAddBoth(result, r, l);
   }
   sum.numerator.reset(result);
-  sum.denominator = sameDenominator ? std::move(x.denominator) : ProductOrCopy(x.denominator.get(), y.denominator.get());
+  sum.denominator = ProductOrCopy(x.denominator, y.denominator);
   SetFromFraction(out, std::move(sum));
 }
 
@@ -210,13 +227,13 @@ void SetProductFraction(Quoly& out, const PolyNode* n1, const PolyNode* n2, cons
 }  // namespace
 
 void FractionMult(Quoly& out, const Quoly& a, const Quoly& b) {
-  const Fraction x = ToFraction(a), y = ToFraction(b);
-  SetProductFraction(out, x.numerator.get(), y.numerator.get(), x.denominator.get(), y.denominator.get());
+  const FractionView x(a), y(b);
+  SetProductFraction(out, x.numerator, y.numerator, x.denominator, y.denominator);
 }
 
 void FractionDiv(Quoly& out, const Quoly& a, const Quoly& b) {
-  const Fraction x = ToFraction(a), y = ToFraction(b);
-  SetProductFraction(out, x.numerator.get(), y.denominator.get(), x.denominator.get(), y.numerator.get());
+  const FractionView x(a), y(b);
+  SetProductFraction(out, x.numerator, y.denominator, x.denominator, y.numerator);
 }
 
 void FractionPower(int64_t n, Quoly& q) {

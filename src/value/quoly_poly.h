@@ -17,6 +17,18 @@ struct Fraction {
 
 // A copy of any value as a fraction.
 Fraction ToFraction(const Quoly& q);
+
+// Any value read as a fraction without copying it: a number is seen through a constant
+// polynomial of the view's own. Valid while the value is unchanged.
+class FractionView {
+ public:
+  explicit FractionView(const Quoly& q);
+  const PolyNode* numerator;
+  const PolyNode* denominator;  // nil for 1
+
+ private:
+  OwnedPoly constant_;
+};
 // out := the fraction in normal form: a number, a rational number, a polynomial or a quotient.
 void SetFromFraction(Quoly& out, Fraction f);
 

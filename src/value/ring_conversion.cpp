@@ -223,10 +223,7 @@ void ConvertToModular(Quoly& value) {
 // A copy of a value that is still in rational form, made while the modular state is already set:
 // its numbers are copied digit by digit, as rational arithmetic copies them.
 Value RationalCopy(const Quoly& value) {
-  struct RationalScope {
-    bool wordMode = std::exchange(WordMode, false);
-    ~RationalScope() { WordMode = wordMode; }
-  } rational;
+  RationalScope rational;
   return Value(CopyValue(value));
 }
 

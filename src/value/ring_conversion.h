@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/ring/ground_ring.h"
 #include "value/quoly.h"
 
 namespace zandrel {
@@ -31,6 +32,23 @@ struct SymbolList {
   };
   std::vector<Item> items;
   bool replay = false;  // '**': replay the fix records on the way back to the rationals
+};
+
+// Rational arithmetic for a scope, whatever the ground ring: values left in rational form by a
+// symbol list are read, copied and shown as the rationals they are.
+class RationalScope {
+ public:
+  RationalScope() : wordMode_(WordMode), modularRing_(ModularRing) { WordMode = ModularRing = false; }
+  ~RationalScope() {
+    WordMode = wordMode_;
+    ModularRing = modularRing_;
+  }
+  RationalScope(const RationalScope&) = delete;
+  RationalScope& operator=(const RationalScope&) = delete;
+
+ private:
+  bool wordMode_;
+  bool modularRing_;
 };
 
 // A value in the representation of the current ground ring: words in word mode, digits

@@ -41,28 +41,11 @@ void DisplayQuotient(TextSink& sink, const Quoly& q, const DisplayFlags& flags) 
   DisplayPart(sink, q.denominator, !IsSingleMonomial(q.denominator), flags.readable);
 }
 
-// Shows a value that a symbol list left in rational form, inside a modular ring, as the rational
-// it is: word mode is off for the scope.
-class RationalView {
- public:
-  RationalView() : wordMode_(WordMode), modularRing_(ModularRing) { WordMode = ModularRing = false; }
-  ~RationalView() {
-    WordMode = wordMode_;
-    ModularRing = modularRing_;
-  }
-  RationalView(const RationalView&) = delete;
-  RationalView& operator=(const RationalView&) = delete;
-
- private:
-  bool wordMode_;
-  bool modularRing_;
-};
-
 }  // namespace
 
 void DisplayValue(TextSink& sink, const Quoly& q, const DisplayFlags& flags) {
   if (WordMode && !ValueInCurrentRing(q)) {
-    RationalView rational;
+    RationalScope rational;  // a value a symbol list left in rational form
     return DisplayValue(sink, q, {.endLine = flags.endLine, .readable = flags.readable});
   }
   if (q.isNumber) {
