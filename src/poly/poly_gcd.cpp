@@ -22,6 +22,7 @@
 #include "poly/poly_content.h"
 #include "poly/poly_divide.h"
 #include "poly/poly_monomial.h"
+#include "poly/term_list.h"
 
 namespace zandrel {
 
@@ -337,6 +338,75 @@ OwnedPoly SubresultantGcd(PolyVar* var, OwnedPoly a, OwnedPoly b) {
   return a;
 }
 
+// ---- The evaluation pre-test over Z/p --------------------------------------------------------------
+
+// Evaluation points for the older variables: small values, which keep the images cheap; over Z/2
+// only 1 is of use.
+constexpr int32_t kEvaluationPoints[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+constexpr int kPointsPerAttempt = 4;
+
+int32_t WordPower(int32_t x, int32_t e) {
+  int32_t result = 1;
+  for (; e > 0; e >>= 1, x = ModMul(x, x)) {
+    if (e & 1) result = ModMul(result, x);
+  }
+  return result;
+}
+
+// The value of p at the point whose coordinate for the level `depth` below the first is
+// point(depth), by Horner's rule at every level.
+template <typename Point>
+int32_t WordValue(const PolyNode* p, int depth, const Point& point) {
+  const int32_t x = point(depth);
+  int32_t value = 0;
+  int32_t previous = -1;
+  for (; p != nullptr; p = p->next) {
+    if (previous >= 0) value = ModMul(value, WordPower(x, previous - p->exponent));
+    const int32_t c = p->isNumber ? p->coefficient.number->word : WordValue(p->coefficient.poly, depth + 1, point);
+    value = ModAdd(Modulus, value, c);
+    previous = p->exponent;
+  }
+  return ModMul(value, WordPower(x, previous));
+}
+
+// The image of p with every older variable replaced by its point: a univariate polynomial in the
+// variable of p's level (its degree may drop).
+template <typename Point>
+OwnedPoly UnivariateImage(const PolyNode* p, const Point& point) {
+  TermList image;
+  for (; p != nullptr; p = p->next) {
+    NumberRecord c = NewNumberRecord();
+    c->word = p->isNumber ? p->coefficient.number->word : WordValue(p->coefficient.poly, 1, point);
+    if (p->isNumber || p->exponent == 0) {
+      image.AppendNumber(std::move(c));
+    } else if (c->word != 0) {
+      image.AppendCoefficient(ConstantPoly(std::move(c)).release(), p->exponent);
+    }
+  }
+  return OwnedPoly(image.Finish());
+}
+
+// Whether the images of primitive a and b at a few points, of unchanged degrees, have a constant
+// gcd: then so have a and b.
+bool EvaluationProvesCoprime(PolyVar* var, int32_t size, const PolyNode* a, const PolyNode* b) {
+  const int attempts = size < 26 ? 2 : 3;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    auto point = [attempt](int depth) {
+      if (Modulus == 2) return 1;
+      const int32_t v = kEvaluationPoints[(attempt * kPointsPerAttempt + depth) % std::size(kEvaluationPoints)];
+      return FiniteField ? v : v % Modulus;
+    };
+    const OwnedPoly x = UnivariateImage(a, point);
+    const OwnedPoly y = UnivariateImage(b, point);
+    if (LevelDegree(x.get()) != LevelDegree(a) || LevelDegree(y.get()) != LevelDegree(b)) continue;
+    PolyNode* raw = nullptr;
+    basic_poly_gcd(var, false, raw, x.get(), y.get());
+    const OwnedPoly g(raw);
+    if (IsConstant(g.get())) return true;
+  }
+  return false;
+}
+
 // ---- The steps after the special cases -----------------------------------------------------------
 
 bool Univariate(const PolyNode* p) { return AllCoefficientsNumbers(p); }
@@ -418,6 +488,10 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   const int32_t degreeA = LevelDegree(a);
   if (!WordMode && (degreeA == 1 || problem.size > 25) && SmallNumbers(b) && Divides(var, a, b)) {
     return Finish(problem, OwnedPoly(CopyPoly(a)));
+  }
+  if (PrimeField() && problem.flags.pretest && !Univariate(a) && !Univariate(b) &&
+      EvaluationProvesCoprime(var, problem.size, a, b)) {
+    return Finish(problem, ConstantPoly(1));
   }
   if (!WordMode && StashLevel > 0 && problem.size > 200 && degreeA > 1 && StashWanted(degreeA, LevelDegree(b))) {
     StashEntry* entry = StashLookup(a, b);
