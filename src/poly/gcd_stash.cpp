@@ -166,12 +166,14 @@ void CompleteUnmatched(std::string_view message) {
 
 bool MadeUnderOtherRing() { return entryCount > 0 && stashModulus != Modulus; }
 
-// The low-heap handler's relief: the whole stash, when no computation holds a part of it.
+// The low-heap handler's relief: the whole stash, when no computation holds a part of it. It is
+// freed before the warning is written, so that should writing need memory, the handler called
+// again finds nothing more to relieve.
 bool RelieveLowHeap() {
   if (entryCount == 0 || !pending.empty() || resultCopies > 0) return false;
+  free_gcd_stash();
   WriteLineEnd();
   WriteLine("*** Warning.  You are low on heap space.  Will try freeing the gcd stash.");
-  free_gcd_stash();
   return true;
 }
 
