@@ -134,11 +134,6 @@ int32_t LargestBitSize(const PolyNode* p, int32_t (*bits)(const Number&)) {
 
 // ---- Leading parts -------------------------------------------------------------------------------
 
-const Number& LeadingNumber(const PolyNode* p) {
-  while (!p->isNumber) p = p->coefficient.poly;
-  return *p->coefficient.number;
-}
-
 PolyNode* LeadingTermDownTo(const PolyNode* p, int levels) {
   if (p->isNumber) return NumberCopy(p);
   PolyNode* c = levels <= 1 ? CopyPoly(p->coefficient.poly) : LeadingTermDownTo(p->coefficient.poly, levels - 1);

@@ -33,8 +33,6 @@ int32_t LargestBitSize(const PolyNode* p, int32_t (*bits)(const Number&));
 
 // ---- Leading parts -------------------------------------------------------------------------------
 
-// The number reached by following the first term at every level.
-const Number& LeadingNumber(const PolyNode* p);
 // The first term kept at each of the levels 1..levels, with its whole coefficient below them
 // (every level when `levels` is beyond p's depth).
 PolyNode* LeadingTermDownTo(const PolyNode* p, int levels);

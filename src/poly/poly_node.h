@@ -48,6 +48,19 @@ struct PolyRelease {
 };
 using OwnedPoly = std::unique_ptr<PolyNode, PolyRelease>;
 
+// Runs an in-place polynomial routine on an owned polynomial; whatever the routine leaves in its
+// reference (the result, or after a failure the old value or nil) stays owned.
+template <typename Update>
+void UpdateOwned(OwnedPoly& owner, Update update) {
+  PolyNode* p = owner.release();
+  struct Reown {
+    OwnedPoly& owner;
+    PolyNode*& p;
+    ~Reown() { owner.reset(p); }
+  } reown{owner, p};
+  update(p);
+}
+
 // The constant polynomial holding n.
 OwnedPoly ConstantPoly(NumberRecord n);
 // The constant k in the current ground ring (a reduced word in word mode).
@@ -81,6 +94,11 @@ bool PolyEqual(const PolyNode* a, const PolyNode* b);
 bool PolyEqualRational(const PolyNode* a, const PolyNode* b);
 // a = -b, by structure: the same terms with opposite numbers.
 bool PolyEqualNeg(const PolyNode* a, const PolyNode* b);
+// The number reached by following the first term at every level.
+inline const Number& LeadingNumber(const PolyNode* p) {
+  while (!p->isNumber) p = p->coefficient.poly;
+  return *p->coefficient.number;
+}
 // 0 for a constant; otherwise the degree of the first variable the polynomial involves.
 int32_t clean_degree(const PolyNode* p);
 // Whether the first list that involves its variable (level counts the wrappers skipped) has only

@@ -1,6 +1,7 @@
 #include "value/quoly_poly.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "poly/poly_coef.h"
 #include "poly/poly_content.h"
 #include "poly/poly_divide.h"
+#include "poly/gcd_helpers.h"
+#include "poly/poly_gcd.h"
 #include "poly/poly_monomial.h"
 #include "poly/poly_vars.h"
 #include "value/ring_conversion.h"
@@ -34,26 +37,7 @@ OwnedPoly ProductOrCopy(const PolyNode* a, const PolyNode* b) {
   return Product(a, b);
 }
 
-// Runs an in-place polynomial routine on an owned polynomial; whatever the routine leaves in its
-// reference (the result, or after a failure the old value or nil) stays owned.
-template <typename Update>
-void UpdateOwned(OwnedPoly& owner, Update update) {
-  PolyNode* p = owner.release();
-  struct Reown {
-    OwnedPoly& owner;
-    PolyNode*& p;
-    ~Reown() { owner.reset(p); }
-  } reown{owner, p};
-  update(p);
-}
-
 bool IsOneNumber(const Number& n) { return WordMode ? n.word == 1 : n.count == 1 && n.digits[0] == 1; }
-
-// The number of a monomial (its leading and only coefficient).
-Number& MonomialCoefficient(PolyNode* p) {
-  while (!p->isNumber) p = p->coefficient.poly;
-  return *p->coefficient.number;
-}
 
 void ShiftBoth(Fraction& f, const ExponentVector& shift) {
   f.numerator.reset(ShiftByMonomial(f.numerator.get(), shift));
@@ -72,70 +56,114 @@ void ClearNegativeExponents(Fraction& f) {
   if (AnyNonZero(shift)) ShiftBoth(f, shift);
 }
 
-// A denominator that divides the numerator exactly leaves the quotient; in the rationals both are
-// first made primitive, so that the quotient of their primitive parts is integral whenever the
-// numerator is a multiple of the denominator. False, with f unchanged, when it does not divide.
-bool DivideExactly(Fraction& f) {
-  if (WordMode) {
-    bool failed = false;
-    PolyNode* quotient = nullptr;
-    poly_divide(failed, PolyVarList, quotient, f.denominator.get(), f.numerator.get());
-    OwnedPoly q(quotient);
-    if (failed) return false;
-    f.numerator = std::move(q);
-    f.denominator.reset();
-    return true;
-  }
-  const NumberRecord numeratorContent = NumContent(f.numerator.get());
-  const NumberRecord denominatorContent = NumContent(f.denominator.get());
-  const OwnedPoly n(PolyDivideByNumber(f.numerator.get(), *numeratorContent));
-  const OwnedPoly d(PolyDivideByNumber(f.denominator.get(), *denominatorContent));
-  bool failed = false;
-  PolyNode* quotient = nullptr;
-  poly_divide(failed, PolyVarList, quotient, d.get(), n.get());
-  OwnedPoly q(quotient);
-  if (failed) return false;
-  PolyNode* numerator = nullptr;
-  PolyTimesNumber(numerator, q.get(), *numeratorContent);
-  f.numerator.reset(numerator);
-  f.denominator = ConstantPoly(CopyNumberRecord(*denominatorContent));
-  return true;
+// With Laurent polynomials a monomial factor of the denominator moves into the numerator as
+// negative exponents.
+void MoveDenominatorMonomial(Fraction& f) {
+  ExponentVector shift = SmallestExponents(f.denominator.get());
+  for (int64_t& e : shift) e = -e;
+  if (AnyNonZero(shift)) ShiftBoth(f, shift);
 }
 
 // A monomial denominator: with Laurent polynomials it moves into the numerator as negative
 // exponents; without, the variable powers it shares with the numerator cancel.
 void CancelMonomialDenominator(Fraction& f) {
+  if (LaurentPolys) return MoveDenominatorMonomial(f);
   const ExponentVector d = SmallestExponents(f.denominator.get());
+  const ExponentVector n = SmallestExponents(f.numerator.get());
   ExponentVector shift(d.size());
-  if (LaurentPolys) {
-    for (size_t k = 0; k < d.size(); ++k) shift[k] = -d[k];
-  } else {
-    const ExponentVector n = SmallestExponents(f.numerator.get());
-    for (size_t k = 0; k < d.size(); ++k) shift[k] = -std::min(n[k], d[k]);
-  }
+  for (size_t k = 0; k < d.size(); ++k) shift[k] = -std::min(n[k], d[k]);
   if (AnyNonZero(shift)) ShiftBoth(f, shift);
 }
 
-// The number c of a denominator c or c x^k is divided into the numerator in a modular ring (the
-// denominator becomes monic), and cancelled against the numerator's integer content in the
-// rationals, where it is made positive.
-void NormaliseDenominatorNumber(Fraction& f) {
-  Number& d = MonomialCoefficient(f.denominator.get());
-  NumberRecord factor = NewNumberRecord();
+// Both parts divided by the gcd of their integer contents (rational mode).
+void NormaliseNumbers(Fraction& f) {
+  NumberRecord c = NumContent(f.numerator.get());
+  if (IsOneNumber(*c)) return;
+  const NumberRecord d = NumContent(f.denominator.get());
+  NumGcd(*c, *c, *d);
+  if (IsOneNumber(*c)) return;
+  f.numerator.reset(PolyDivideByNumber(f.numerator.get(), *c));
+  f.denominator.reset(PolyDivideByNumber(f.denominator.get(), *c));
+}
+
+// The denominator's normal form: positive leading number in the rationals, monic in a modular
+// ring, no monomial factor with Laurent polynomials, and absent when it is 1.
+void NormaliseDenominator(Fraction& f) {
+  if (f.denominator == nullptr) return;
   if (WordMode) {
-    factor->word = CheckedInverse(d.word);
-    UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *factor); });
-    UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *factor); });
+    const Number& lead = LeadingNumber(f.denominator.get());
+    if (!IsOneNumber(lead)) {
+      NumberRecord inverse = NewNumberRecord();
+      inverse->word = CheckedInverse(lead.word);
+      UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *inverse); });
+      UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyTimesNumber(p, p, *inverse); });
+    }
   } else {
-    factor = NumContent(f.numerator.get());
-    NumGcd(*factor, *factor, d);
-    if (NumLess(d, NumZero)) NumNegate(*factor);
-    if (!IsOneNumber(*factor)) {
-      f.numerator.reset(PolyDivideByNumber(f.numerator.get(), *factor));
-      f.denominator.reset(PolyDivideByNumber(f.denominator.get(), *factor));
+    if (IsMonomial(f.denominator.get())) NormaliseNumbers(f);
+    if (NumLess(LeadingNumber(f.denominator.get()), NumZero)) {
+      PolyNegate(f.numerator.get());
+      PolyNegate(f.denominator.get());
     }
   }
+  if (LaurentPolys && !IsConstant(f.denominator.get())) MoveDenominatorMonomial(f);
   if (PolyIsOne(f.denominator.get())) f.denominator.reset();
+}
+
+// ---- Exact division by a common factor ------------------------------------------------------------
+
+// p / g for a g known to divide p; with Laurent polynomials p may have negative exponents, which
+// are cleared for the division and put back. A division that fails is an internal error.
+OwnedPoly ExactQuotient(const PolyNode* p, const PolyNode* g, const char* which) {
+  if (IsConstant(g)) {
+    PolyNode* q = nullptr;
+    PolyQuot(q, g, p);
+    return OwnedPoly(q);
+  }
+  ExponentVector shift = SmallestExponents(p);
+  for (int64_t& e : shift) e = e < 0 ? -e : 0;
+  const bool shifted = AnyNonZero(shift);
+  OwnedPoly lifted(shifted ? ShiftByMonomial(p, shift) : nullptr);
+  bool failed = false;
+  PolyNode* raw = nullptr;
+  poly_divide(failed, PolyVarList, raw, g, shifted ? lifted.get() : p);
+  OwnedPoly q(raw);
+  if (failed) InternalError(true, std::string(" reduce ") + which);
+  if (!shifted) return q;
+  for (int64_t& e : shift) e = -e;
+  return OwnedPoly(ShiftByMonomial(q.get(), shift));
+}
+
+bool IsUnitGcd(const PolyNode* g) { return IsConstant(g) && (WordMode || IsOneNumber(*g->coefficient.number)); }
+
+// Cancels the gcd of x and y from both; the gcd is returned (nil when it is a unit).
+OwnedPoly CancelCommonFactor(OwnedPoly& x, OwnedPoly& y, const char* whichX, const char* whichY) {
+  PolyNode* raw = nullptr;
+  PolyGcdEntry(raw, x.get(), y.get());
+  OwnedPoly g(raw);
+  if (IsUnitGcd(g.get())) return nullptr;
+  x = ExactQuotient(x.get(), g.get(), whichX);
+  y = ExactQuotient(y.get(), g.get(), whichY);
+  return g;
+}
+
+// ---- Building the value --------------------------------------------------------------------------
+
+// out := f, whose parts have no common factor; only the denominator's normal form is left to make.
+void SetFromReducedFraction(Quoly& out, Fraction f) {
+  if (PolyIsZero(f.numerator.get())) f.denominator.reset();
+  NormaliseDenominator(f);
+  ReleaseQuolyParts(out);
+  if (f.denominator == nullptr && IsConstant(f.numerator.get())) {
+    PolyNode* constant = f.numerator.release();
+    out.isNumber = true;
+    out.numerator.number = std::exchange(constant->coefficient.number, nullptr);
+    GivePoly(constant);
+    return;
+  }
+  out.isNumber = false;
+  out.isRational = f.denominator != nullptr && IsConstant(f.numerator.get()) && IsConstant(f.denominator.get());
+  out.numerator.poly = f.numerator.release();
+  out.denominator = f.denominator.release();
 }
 
 }  // namespace
@@ -157,23 +185,11 @@ void SetFromFraction(Quoly& out, Fraction f) {
   if (f.denominator != nullptr && !IsConstant(f.denominator.get())) {
     if (IsMonomial(f.denominator.get())) {
       CancelMonomialDenominator(f);
-    } else if (!DivideExactly(f)) {
-      ReportNotImplemented();  // quotients of polynomials in lowest terms
+    } else {
+      CancelCommonFactor(f.denominator, f.numerator, "2", "1");
     }
   }
-  if (f.denominator != nullptr) NormaliseDenominatorNumber(f);
-  ReleaseQuolyParts(out);
-  if (f.denominator == nullptr && IsConstant(f.numerator.get())) {
-    PolyNode* constant = f.numerator.release();
-    out.isNumber = true;
-    out.numerator.number = std::exchange(constant->coefficient.number, nullptr);
-    GivePoly(constant);
-    return;
-  }
-  out.isNumber = false;
-  out.isRational = f.denominator != nullptr && IsConstant(f.numerator.get()) && IsConstant(f.denominator.get());
-  out.numerator.poly = f.numerator.release();
-  out.denominator = f.denominator.release();
+  SetFromReducedFraction(out, std::move(f));
 }
 
 FractionView::FractionView(const Quoly& q)
@@ -183,64 +199,118 @@ FractionView::FractionView(const Quoly& q)
   numerator = constant_.get();
 }
 
+namespace {
+
+// x + y or x - y for polynomials (nil stands for 0 nowhere: both are given).
+OwnedPoly SumOrDifference(PolyNode* x, PolyNode* y, bool subtract) {
+  PolyNode* result = nullptr;
+  if (subtract) {
+    PolySubBoth(result, y, x);
+  } else {
+    PolyAddBoth(result, y, x);
+  }
+  return OwnedPoly(result);
+}
+
+// a/b +- c/d with b and d both proper denominators: over their gcd g, the numerator a d' +- c b'
+// (b', d' the cofactors), whose common factor with g is cancelled at the end.
+Fraction AddQuotients(const FractionView& x, const FractionView& y, bool subtract) {
+  Fraction sum;
+  OwnedPoly g, bCofactor, dCofactor;
+  if (PolyEqual(x.denominator, y.denominator)) {
+    g = Copy(x.denominator);
+    sum.numerator = SumOrDifference(CopyPoly(x.numerator), CopyPoly(y.numerator), subtract);
+  } else {
+    bCofactor = Copy(x.denominator);
+    dCofactor = Copy(y.denominator);
+    g = CancelCommonFactor(bCofactor, dCofactor, "1", "2");
+    OwnedPoly left = Product(x.numerator, dCofactor.get());
+    OwnedPoly right = Product(y.numerator, bCofactor.get());
+    sum.numerator = SumOrDifference(left.release(), right.release(), subtract);
+  }
+  if (PolyIsZero(sum.numerator.get())) return sum;
+  if (g != nullptr) CancelCommonFactor(g, sum.numerator, "2", "1");
+  OwnedPoly denominator = ProductOrCopy(bCofactor.get(), dCofactor.get());
+  sum.denominator = denominator == nullptr ? std::move(g) : ProductOrCopy(denominator.get(), g.get());
+  if (sum.denominator != nullptr && PolyIsZero(sum.denominator.get())) ReportError(210);
+  return sum;
+}
+
+}  // namespace
+
 void FractionAddSub(Quoly& out, const Quoly& a, const Quoly& b, bool subtract) {
   const FractionView x(a), y(b);
   Fraction sum;
-  // a/b + c/d = (a d + c b) / (b d); equal denominators are not multiplied.
-  const bool sameDenominator = x.denominator == nullptr ? y.denominator == nullptr
-                               : y.denominator != nullptr && PolyEqual(x.denominator, y.denominator);
-  PolyNode* result = nullptr;
-  if (sameDenominator) {
-    if (subtract) {
-      PolySub(result, y.numerator, x.numerator);
-    } else {
-      PolyAdd(result, y.numerator, x.numerator);
-    }
-    sum.numerator.reset(result);
-    sum.denominator = Copy(x.denominator);
-    return SetFromFraction(out, std::move(sum));
-  }
-  OwnedPoly left = ProductOrCopy(x.numerator, y.denominator);
-  OwnedPoly right = ProductOrCopy(y.numerator, x.denominator);
-  PolyNode* l = left.release();
-  PolyNode* r = right.release();
-  if (subtract) {
-    PolySubBoth(result, r, l);
+  if (x.denominator != nullptr && y.denominator != nullptr) {
+    sum = AddQuotients(x, y, subtract);
   } else {
-    PolyAddBoth(result, r, l);
+    // p +- c/d = (p d +- c) / d is in lowest terms already.
+    OwnedPoly left = ProductOrCopy(x.numerator, y.denominator);
+    OwnedPoly right = ProductOrCopy(y.numerator, x.denominator);
+    sum.numerator = SumOrDifference(left.release(), right.release(), subtract);
+    sum.denominator = Copy(x.denominator != nullptr ? x.denominator : y.denominator);
   }
-  sum.numerator.reset(result);
-  sum.denominator = ProductOrCopy(x.denominator, y.denominator);
-  SetFromFraction(out, std::move(sum));
+  SetFromReducedFraction(out, std::move(sum));
 }
 
 namespace {
 
-// out := (n1 n2) / (d1 d2), nil factors standing for 1 (n1 and n2 not both nil).
-void SetProductFraction(Quoly& out, const PolyNode* n1, const PolyNode* n2, const PolyNode* d1, const PolyNode* d2) {
-  Fraction product;
-  product.numerator = ProductOrCopy(n1, n2);
-  product.denominator = ProductOrCopy(d1, d2);
-  SetFromFraction(out, std::move(product));
+// (n1/d1) * (n2/d2) for fractions in lowest terms, nil denominators standing for 1: each numerator
+// is cancelled against the other's denominator before the products are formed.
+void SetCrossCancelledProduct(Quoly& out, const PolyNode* n1, const PolyNode* d1, const PolyNode* n2, const PolyNode* d2) {
+  if (d1 != nullptr && d2 != nullptr) {
+    if (PolyEqual(d1, n2) && PolyEqual(d2, n1)) return SetValueToInteger(out, 1);
+    if (PolyEqual(d1, d2)) {
+      Fraction f{ProductOrCopy(n1, n2), Product(d1, d2)};
+      return SetFromReducedFraction(out, std::move(f));
+    }
+  }
+  OwnedPoly a = Copy(n1), b = Copy(d1), c = Copy(n2), d = Copy(d2);
+  if (b != nullptr) {
+    if (PolyEqual(b.get(), c.get())) {
+      b.reset(), c.reset();
+    } else {
+      CancelCommonFactor(b, c, "2", "1");
+    }
+  }
+  if (d != nullptr) {
+    if (PolyEqual(d.get(), a.get())) {
+      d.reset(), a.reset();
+    } else {
+      CancelCommonFactor(d, a, "2", "1");
+    }
+  }
+  Fraction f;
+  f.numerator = a == nullptr && c == nullptr ? ConstantPoly(1) : ProductOrCopy(a.get(), c.get());
+  f.denominator = ProductOrCopy(b.get(), d.get());
+  SetFromReducedFraction(out, std::move(f));
 }
 
 }  // namespace
 
 void FractionMult(Quoly& out, const Quoly& a, const Quoly& b) {
   const FractionView x(a), y(b);
-  SetProductFraction(out, x.numerator, y.numerator, x.denominator, y.denominator);
+  if (PolyIsZero(x.numerator) || PolyIsZero(y.numerator)) return SetValueToInteger(out, 0);
+  SetCrossCancelledProduct(out, x.numerator, x.denominator, y.numerator, y.denominator);
 }
 
 void FractionDiv(Quoly& out, const Quoly& a, const Quoly& b) {
   const FractionView x(a), y(b);
-  SetProductFraction(out, x.numerator, y.denominator, x.denominator, y.numerator);
+  if (PolyIsZero(x.numerator)) return SetValueToInteger(out, 0);
+  // The divisor inverted: its denominator (1 when absent) over its numerator.
+  const OwnedPoly one = y.denominator == nullptr ? ConstantPoly(1) : nullptr;
+  SetCrossCancelledProduct(out, x.numerator, x.denominator, y.denominator != nullptr ? y.denominator : one.get(),
+                           y.numerator);
 }
 
 void FractionPower(int64_t n, Quoly& q) {
   Fraction f = ToFraction(q);
   UpdateOwned(f.numerator, [&](PolyNode*& p) { PolyPower(PolyVarList, n, p); });
-  if (f.denominator != nullptr) UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyPower(PolyVarList, n, p); });
-  SetFromFraction(q, std::move(f));
+  if (f.denominator != nullptr) {
+    UpdateOwned(f.denominator, [&](PolyNode*& p) { PolyPower(PolyVarList, n, p); });
+    if (PolyIsZero(f.denominator.get())) ReportError(210);
+  }
+  SetFromReducedFraction(q, std::move(f));
 }
 
 namespace {
