@@ -173,6 +173,12 @@ struct GcdProblem {
 
 // The final assembly: the gcd found for the reduced operands times every factor split off.
 PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
+  // The stash is keyed by the reduced pair: it keeps their gcd, without the factors split off,
+  // which belong to this problem alone.
+  if (problem.stash != nullptr) {
+    StashStore(problem.stash, g.get());
+    problem.stash = nullptr;
+  }
   if (problem.deflation > 1) ScaleLevelExponents(g.get(), problem.deflation, false);
   if (problem.monomialExponent > 0) {
     if (g->isNumber) {
@@ -189,10 +195,6 @@ PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
     UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, problem.generalFactor.get()); });
   }
   UpdateOwned(g, NormaliseGcd);
-  if (problem.stash != nullptr) {
-    StashStore(problem.stash, g.get());
-    problem.stash = nullptr;
-  }
   return g.release();
 }
 
@@ -495,7 +497,7 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   }
   if (!WordMode && StashLevel > 0 && problem.size > 200 && degreeA > 1 && StashWanted(degreeA, LevelDegree(b))) {
     StashEntry* entry = StashLookup(a, b);
-    if (const PolyNode* known = StashResult(entry)) return Finish(problem, OwnedPoly(CopyPoly(known)));
+    if (StashResult(entry) != nullptr) return Finish(problem, OwnedPoly(CopyStashResult(entry)));
     problem.stash = entry;
   }
   if (WordMode && (degreeA == 1 || (problem.size > 25 && (!a->coefficient.poly->isNumber || PolyVarCount > 2))) &&

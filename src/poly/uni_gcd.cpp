@@ -187,7 +187,7 @@ void basic_poly_gcd(PolyVar* /*var*/, bool monic, PolyNode*& g, const PolyNode* 
     a = monicA.get();
     b = monicB.get();
     StashEntry* entry = StashLookup(a, b);
-    if (const PolyNode* known = StashResult(entry)) return Deliver(g, Finished(monic, OwnedPoly(CopyPoly(known))));
+    if (StashResult(entry) != nullptr) return Deliver(g, Finished(monic, OwnedPoly(CopyStashResult(entry))));
     ticket.Hold(entry);
   }
   OwnedPoly result = Finished(monic, LastRemainder(a, b));

@@ -123,11 +123,13 @@ void CommandLoop() {
       ConsoleStatement(console, false);
     }
   } catch (const CommandLoopExit&) {
+    FinishAbandonedLevels();
   } catch (const StatementAbandoned&) {
   } catch (const HeapExhausted&) {
     // The low-heap handler has warned; the abandoned computation has given its memory back, and
     // the session goes on so that the work can still be saved.
     ResetToTopLevel();
+    FinishAbandonedLevels();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "language/poly_readin.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/gcd_stash.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
 
@@ -203,6 +204,8 @@ void ResetToTopLevel() {
   WriteLineEnd();
   CurrentToken = Token{};
 }
+
+void FinishAbandonedLevels() { free_gcd_stash(); }
 
 void ReportErrorOn(std::string_view symbol, int n) {
   const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;
