@@ -12,7 +12,9 @@
 
 #include "core/settings.h"
 #include "language/statements.h"
+#include "memory/pools.h"
 #include "poly/divide_terms.h"
+#include "poly/gcd_stash.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_divide.h"
 #include "poly/poly_gcd.h"
@@ -449,6 +451,35 @@ TEST_F(UniGcdLevels, InterruptsAbandonedOrResumed) {
     }
     ConvertToRationalRing(nullptr);
   }
+}
+
+// With stashing on, the gcd of a sizeable pair is computed once and then served from the stash, in
+// either order of the operands; a lookup abandoned by an interrupt is given up.
+TEST_F(UniGcdLevels, TheStashServesAPairAgain) {
+  ModularRing(1000003);
+  Nmod a(1000003), b(1000003), g(1000003);
+  PlantedPair(a.f, b.f, Shape{40, 100, 90});
+  nmod_poly_gcd(g.f, a.f, b.f);
+  const OwnedPoly x = test::FromFlint(a.f), y = test::FromFlint(b.f);
+  const int64_t budget = MemoryBudget;
+  MemoryBudget = int64_t{1} << 40;
+  StashPush();
+  EXPECT_TRUE(Equal(Gcd(true, x.get(), y.get()), g.f));
+  const int64_t size = StashTotalSize();
+  EXPECT_GT(size, 0);
+  EXPECT_TRUE(Equal(Gcd(true, y.get(), x.get()), g.f));
+  EXPECT_EQ(StashTotalSize(), size);
+  EXPECT_EQ(StashPending(), 0);
+  PlantedPair(a.f, b.f, Shape{30, 120, 100});
+  const OwnedPoly u = test::FromFlint(a.f), v = test::FromFlint(b.f);
+  PolyNode* out = nullptr;
+  bool abandoned = false;
+  test::AtNestedLevel(
+      test::kPanicStop, true, [&] { basic_poly_gcd(PolyVarList, true, out, u.get(), v.get()); }, abandoned);
+  EXPECT_TRUE(abandoned);
+  EXPECT_EQ(StashPending(), 0);
+  free_gcd_stash();
+  MemoryBudget = budget;
 }
 
 }  // namespace
