@@ -133,6 +133,27 @@ void CanonicaliseLastTerm(PolyNode*& p) {
   GivePolyNode(t);
 }
 
+// p := p * x^m (m > 0) for the variable of p's level: a number node ending the list becomes the
+// coefficient of a new term x^m.
+void MultiplyByPower(OwnedPoly& p, int32_t m) {
+  PolyNode* q = p.release();
+  PolyNode** last = &q;
+  while ((*last)->next != nullptr) last = &(*last)->next;
+  PolyNode* term = nullptr;
+  if ((*last)->isNumber) {
+    p.reset(q);
+    term = TakePolyNode();  // taken before anything changes
+    p.release();
+  }
+  ShiftLevelExponents(q, m);
+  if (term != nullptr) {
+    term->exponent = m;
+    term->coefficient.poly = *last;
+    *last = term;
+  }
+  p.reset(q);
+}
+
 int32_t ExponentGcd(const PolyNode* p, int32_t e) {
   for (; p != nullptr && e != 1; p = p->next) e = std::gcd(e, p->exponent);
   return e;
@@ -180,13 +201,7 @@ PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
     problem.stash = nullptr;
   }
   if (problem.deflation > 1) ScaleLevelExponents(g.get(), problem.deflation, false);
-  if (problem.monomialExponent > 0) {
-    if (g->isNumber) {
-      g.reset(MakeTerm(g.release(), problem.monomialExponent));
-    } else {
-      ShiftLevelExponents(g.get(), problem.monomialExponent);
-    }
-  }
+  if (problem.monomialExponent > 0) MultiplyByPower(g, problem.monomialExponent);
   if (problem.contentGcd != nullptr) {
     OwnedPoly wrapped(WrapOnce(problem.contentGcd.release()));
     UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, wrapped.get()); });
