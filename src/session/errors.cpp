@@ -15,6 +15,7 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/gcd_stash.h"
+#include "poly/poly_gcd.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
 
@@ -68,7 +69,9 @@ void Announce(std::string_view symbol, int n) {
   ResetRecentTokens();
   BreakRequested = ContinueRequested = ReturnRequested = false;
   ArrayResultPending = false;
+  ResetGcdSizeLimit();
   if (n >= 0) {
+    ResetGcdCounters();
     WarnNegativeReadin = false;
     ProgressDepth = 0;
     ProgressColumn = 0;
