@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bench_ratios.h"
+#include "bench_ring.h"
 #include "core/settings.h"
 #include "numbers/integer/number.h"
 #include "poly/poly_divide.h"
@@ -21,16 +22,7 @@ namespace {
 
 constexpr int32_t kModulus = 92000099;
 
-// The ground ring Z/92000099 with one polynomial variable, set up once.
-void EnterRing() {
-  static bool entered = false;
-  if (entered) return;
-  InitNumberConstants();
-  SetSettingDefaults();
-  AddPolyVar("x", -1);
-  ConvertToModularRing(kModulus, nullptr);
-  entered = true;
-}
+void EnterRing() { bench::EnterModularRing(kModulus); }
 
 // A dense random polynomial of the given degree, in FLINT's form and in ours.
 struct Operand {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "bench_ratios.h"
+#include "bench_ring.h"
 #include "core/settings.h"
 #include "numbers/integer/number.h"
 #include "poly/poly_gcd.h"
@@ -23,16 +24,7 @@ namespace {
 
 constexpr int32_t kModulus = 1000003;
 
-// The ground ring Z/1000003 with one polynomial variable, set up once.
-void EnterRing() {
-  static bool entered = false;
-  if (entered) return;
-  InitNumberConstants();
-  SetSettingDefaults();
-  AddPolyVar("x", -1);
-  ConvertToModularRing(kModulus, nullptr);
-  entered = true;
-}
+void EnterRing() { bench::EnterModularRing(kModulus); }
 
 struct Flint {
   nmod_poly_t f;
