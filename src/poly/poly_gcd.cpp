@@ -174,11 +174,9 @@ struct GcdProblem {
 PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
   if (problem.deflation > 1) ScaleLevelExponents(g.get(), problem.deflation, false);
   if (problem.monomialExponent > 0) {
-    if (g->isNumber) {
-      g.reset(MakeTerm(g.release(), problem.monomialExponent));
-    } else {
-      ShiftLevelExponents(g.get(), problem.monomialExponent);
-    }
+    // Times v^e for the variable of the outermost list (the shift of level 1 relative to g): a
+    // constant term becomes a term of its own, so that exponents cannot just be raised.
+    g.reset(ShiftByMonomial(g.get(), ExponentVector{0, problem.monomialExponent}));
   }
   if (problem.contentGcd != nullptr) {
     OwnedPoly wrapped(WrapOnce(problem.contentGcd.release()));
