@@ -172,6 +172,10 @@ struct GcdProblem {
 
 // The final assembly: the gcd found for the reduced operands times every factor split off.
 PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
+  // The general contents were split off the deflated operands: they join g before it is inflated.
+  if (problem.generalFactor != nullptr) {
+    UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, problem.generalFactor.get()); });
+  }
   if (problem.deflation > 1) ScaleLevelExponents(g.get(), problem.deflation, false);
   if (problem.monomialExponent > 0) {
     // Times v^e for the variable of the outermost list (the shift of level 1 relative to g): a
@@ -181,9 +185,6 @@ PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
   if (problem.contentGcd != nullptr) {
     OwnedPoly wrapped(WrapOnce(problem.contentGcd.release()));
     UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, wrapped.get()); });
-  }
-  if (problem.generalFactor != nullptr) {
-    UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, problem.generalFactor.get()); });
   }
   UpdateOwned(g, NormaliseGcd);
   if (problem.stash != nullptr) {
