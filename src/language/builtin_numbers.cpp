@@ -17,6 +17,7 @@
 #include "poly/poly_vars.h"
 #include "value/quoly_divide.h"
 #include "value/quoly_arith.h"
+#include "value/quoly_gcd.h"
 
 namespace zandrel {
 
@@ -44,10 +45,6 @@ void NumberGcd(Number& g, const Number& a, const Number& b) {
   }
 }
 
-// ---- division -----------------------------------------------------------------------------------
-
-// n / d when d divides n in the current ring, else nil. d is non-zero; in word mode the ring has
-// a prime modulus, where every non-zero d divides.
 // ---- primes -------------------------------------------------------------------------------------
 
 // Trial division by 2, 3 and the numbers 6k - 1 and 6k + 1 up to sqrt(n) + 2.
@@ -68,7 +65,7 @@ Value BuiltinGcd(TextInput& in) {
   const Quoly& a = first.Get();
   const Quoly& b = second.Get();
   if (HasDenominator(a) || HasDenominator(b)) ReportError(203);
-  if (!a.isNumber || !b.isNumber) ReportNotImplemented();  // polynomials
+  if (!a.isNumber || !b.isNumber) return PolynomialGcd(a, b);
   NumberRecord g = NewNumberRecord();
   NumberGcd(*g, NumberOf(a), NumberOf(b));
   return NumberValue(std::move(g));
@@ -87,7 +84,12 @@ Value BuiltinExtendedGcd(TextInput& in) {
   const Token t = ReadTarget(in, 232);
   ExpectToken(in, ')', 1);
   if (HasDenominator(*a) || HasDenominator(*b)) ReportError(203);
-  if (!a->isNumber || !b->isNumber) ReportNotImplemented();  // polynomials over Z/p
+  if (!a->isNumber || !b->isNumber) {
+    PolynomialCofactors cofactors = PolynomialExtendedGcd(*a, *b);
+    StoreVariable(s, std::move(cofactors.s));
+    StoreVariable(t, std::move(cofactors.t));
+    return std::move(cofactors.g);
+  }
   if (WordMode) ReportError(ModularRing ? 347 : 62);
   NumberRecord g = NewNumberRecord();
   NumberRecord sa = NewNumberRecord();

@@ -4,18 +4,24 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 
+#include "core/console.h"
+#include "core/settings.h"
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/poly_structure.h"
 #include "language/symbols.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 #include "poly/poly_monomial.h"
 #include "poly/poly_vars.h"
+#include "value/quoly_gcd.h"
 #include "value/quoly_poly.h"
+#include "value/substitute.h"
 
 namespace zandrel {
 
@@ -413,6 +419,41 @@ Value BuiltinNumericalContent(TextInput& in) {
   return NumberValue(NumContent(poly));
 }
 
+// A variable given as itself or by its level for the content: a quotient is error 196, a polynomial
+// that is not a variable 282, a level outside 1..PolyVarCount 345.
+int ReadContentLevel(TextInput& in) {
+  const Token at = CurrentToken;
+  Value v = ReadUnreduced(in);
+  int level = 0;
+  if (v->isRational || (!v->isNumber && v->denominator != nullptr)) ReportErrorAt(at, 196);
+  if (!v->isNumber) {
+    if (!ValueIsVariable(*v, level)) ReportErrorAt(at, 282);
+    return level;
+  }
+  if (!NumToInt(*v->numerator.number, level) || level < 1 || level > PolyVarCount) ReportErrorAt(at, 345);
+  return level;
+}
+
+Value BuiltinContent(TextInput& in) {
+  Operand p = OpenCall(in);
+  int level = 0;
+  if (Is(',')) {
+    NextToken(in);
+    level = ReadContentLevel(in);
+  }
+  ExpectToken(in, ')', 1);
+  const Quoly& q = p.argument.Get();
+  if (q.isNumber) return NumEqual(*q.numerator.number, NumZero) ? IntegerValue(1) : NumberContent(*q.numerator.number);
+  if (q.isRational) {
+    Value magnitude = CopyOf(q);
+    Number& numerator = RationalNumerator(*magnitude);
+    NumAbs(numerator, numerator);
+    return magnitude;
+  }
+  PlainPolynomial(q, p.at, 196);
+  return PolynomialContent(q, level);
+}
+
 // ---- Leading parts ------------------------------------------------------------------------------
 
 Value BuiltinLeadingNumber(TextInput& in) {
@@ -541,9 +582,13 @@ Value BuiltinDerivative(TextInput& in) {
   const Quoly& q = p.argument.Get();
   if (n == 0) return CopyOf(q);
   const PolyParts parts(q);
-  // The quotient rule cancels by the gcd of the denominator and its derivative.
-  if (parts.denominator != nullptr && UsesLevel(parts.denominator, level)) ReportNotImplemented();
-  return FractionValue(OwnedPoly(DerivativeAtLevel(parts.numerator, level, n)), parts.denominator);
+  if (parts.denominator == nullptr || !UsesLevel(parts.denominator, level)) {
+    return FractionValue(OwnedPoly(DerivativeAtLevel(parts.numerator, level, n)), parts.denominator);
+  }
+  Value derivative = CopyOf(q);
+  auto once = [](const PolyNode* x, int at) { return DerivativeAtLevel(x, at, 1); };
+  for (int32_t k = 0; k < n; ++k) QuolyDerivative(*derivative, once, level);
+  return derivative;
 }
 
 // '(' p [ ',' n ] ')', n >= 0 (error 273), 1 when not given.
@@ -593,6 +638,89 @@ Value VariableForm(TextInput& in) {
   int32_t level = 0;
   if (!NumToInt(*k->numerator.number, level) || level < 1 || level > PolyVarCount) ReportErrorAt(argument, 278);
   return PolyVariableValue(level);
+}
+
+// ---- Setting a coefficient -------------------------------------------------------------------------
+
+namespace {
+
+// { ',' e }: the exponents of levels 1, 2, ... of the term to set; negative ones only with Laurent
+// polynomials (error 166).
+ExponentVector ReadTermExponents(TextInput& in, int& count) {
+  ExponentVector exponents(PolyVarCount + 1, 0);
+  for (count = 0; Is(','); ) {
+    NextToken(in);
+    const Token at = CurrentToken;
+    Value e = ReadUnreduced(in);
+    const int32_t exponent = ExponentOf(*e, at);
+    if (exponent < 0 && !LaurentPolys) ReportErrorAt(at, 166);
+    if (++count <= PolyVarCount) exponents[count] = exponent;
+  }
+  return exponents;
+}
+
+// p with the coefficient of the monomial x^exponents (levels 1..count) replaced by c.
+OwnedPoly WithCoefficient(const PolyNode* p, const ExponentVector& exponents, int count, const PolyNode* c) {
+  MonomialExponents m;
+  for (int level = 1; level <= count && level <= PolyVarCount; ++level) m.Set(level, static_cast<int32_t>(exponents[level]));
+  OwnedPoly old(MonomialCoefficient(p, m));
+  PolyNode* change = nullptr;
+  PolySub(change, old.get(), c);
+  OwnedPoly delta(change);
+  OwnedPoly term(ShiftByMonomial(delta.get(), exponents));
+  PolyNode* sum = nullptr;
+  PolyAdd(sum, p, term.get());
+  return OwnedPoly(sum);
+}
+
+void WarnVanishedDenominator(const Token& name) {
+  WriteLine(" Warning. A quoly denominator has become 0 due to Coef.");
+  WriteLine("   A variable named " + std::string(name.View()) + " was involved, and set to 0.");
+}
+
+}  // namespace
+
+// '(' [ Numer '(' | Denom '(' ] target [ ')' ] { ',' e } ')' ':' '=' c
+Value BuiltinSetCoefficient(TextInput& in) {
+  NextToken(in);
+  ExpectToken(in, '(', 154);
+  const Part part = CurrentToken.Is("Numer") ? Part::Numerator : CurrentToken.Is("Denom") ? Part::Denominator : Part::Whole;
+  if (part != Part::Whole) {
+    NextToken(in);
+    ExpectToken(in, '(', 177);
+  }
+  if (!IsLowercaseName(CurrentToken)) ReportError(157);
+  const Token name = CurrentToken;
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) ReportError(19);
+  NextToken(in);
+  if (part != Part::Whole) ExpectToken(in, ')', 1);
+  int count = 0;
+  const ExponentVector exponents = ReadTermExponents(in, count);
+  ExpectToken(in, ')', 1);
+  if (!Is(':')) ReportError(152);
+  NextToken(in);
+  if (!Is('=')) ReportError(4);
+  NextToken(in);
+  const Token valueAt = CurrentToken;
+  Value c = ExpressionArgument(in);
+  const PolyParts coefficient(*c);
+  if (coefficient.denominator != nullptr || !LeadingLevelsUnused(coefficient.numerator, count)) ReportErrorAt(valueAt, 158);
+
+  Quoly& value = UsableValue(*variable);
+  if (part != Part::Whole && value.isNumber) ReportErrorAt(name, 67);
+  if (part == Part::Whole && !value.isNumber && value.denominator != nullptr) ReportErrorAt(name, 185);
+  Fraction f = ToFraction(value);
+  OwnedPoly& changed = part == Part::Denominator ? f.denominator : f.numerator;
+  if (changed == nullptr) changed = ConstantPoly(1);
+  changed = WithCoefficient(changed.get(), exponents, count, coefficient.numerator);
+  if (part == Part::Denominator && PolyIsZero(f.denominator.get())) {
+    WarnVanishedDenominator(name);
+    SetValueToInteger(value, 0);
+  } else {
+    SetFromFraction(value, std::move(f));
+  }
+  return CopyOf(value);
 }
 
 }  // namespace zandrel

@@ -28,6 +28,8 @@ Value BuiltinShiftLevels(TextInput& in, bool towardsOlder);  // every variable m
 Value BuiltinMonomialCoefficient(TextInput& in);    // coefficient of a monomial
 Value BuiltinDivisibleTerms(TextInput& in);         // terms divisible by a monomial, divided
 Value BuiltinNumericalContent(TextInput& in);       // gcd of all numbers
+Value BuiltinContent(TextInput& in);                // gcd of the coefficients in a variable
+Value BuiltinSetCoefficient(TextInput& in);         // one coefficient of a variable's value, in place
 Value BuiltinTermCount(TextInput& in);              // number of numerical coefficients
 
 // The internal forms of the evaluator: "*4" the lowest exponent, "*5" a coefficient, "*9" the

@@ -226,6 +226,8 @@ Value CallBuiltin(int index, TextInput& in) {
     case Builtin::Chart:
     case Builtin::Plot:
       ReportError(302);  // built-ins this system does not offer
+    case Builtin::Content:
+      return BuiltinContent(in);
     case Builtin::Denom:
       return BuiltinDenominator(in);
     case Builtin::Deriv:
@@ -292,6 +294,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinShiftLevels(in, false);
     case Builtin::Rational:
       return BuiltinIsRational(in);
+    case Builtin::Recoef:
+      return BuiltinSetCoefficient(in);
     case Builtin::Remainder:
       return BuiltinRemainder(in);
     case Builtin::Return:

@@ -202,14 +202,19 @@ void ShowMemoryStatistics() {
   if (workArrayCount > 0) WriteFigure("work arrays: ", workArrayCount, 0);
   garbage += int64_t{workArrayCount} * kWorkArrayEntries * 4;
   WriteFigure("total garbage (bytes): ", garbage, 7);
-  WriteFigure("system data size: ", SystemDataSize, 7);
-  WriteFigure("total size: ", garbage + SystemDataSize, 8);
+  const int64_t dataSize = SystemDataSize + (CachedDataBytes != nullptr ? CachedDataBytes() : 0);
+  WriteFigure("system data size: ", dataSize, 7);
+  WriteFigure("total size: ", garbage + dataSize, 8);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Low heap.
 
+bool (*LowHeapRelief)() = nullptr;
+int64_t (*CachedDataBytes)() = nullptr;
+
 void LowHeapHandler() {
+  if (LowHeapRelief != nullptr && LowHeapRelief()) return;
   WriteLineEnd();
   WriteText("*** Warning.  You are out of heap space.  Abort this session.");
   WriteLineEnd();

@@ -99,7 +99,14 @@ void ComputeMemoryCeilings();
 // The memory-statistics report.
 void ShowMemoryStatistics();
 
-// The routine the heap calls when a request cannot be met.
+// What the layers above offer the memory layer, registered at start-up (nil until then): a
+// relief that frees what a cache can spare when the heap runs low, telling whether it freed
+// anything; and the bytes such caches hold, charged to the system data size of the report.
+extern bool (*LowHeapRelief)();
+extern int64_t (*CachedDataBytes)();
+
+// The routine the heap calls when a request cannot be met: the relief, after which the request
+// is retried; when it frees nothing, the out-of-heap warning, and the computation is abandoned.
 void LowHeapHandler();
 // Installs LowHeapHandler, and keeps every thread's requests in the one heap that grows by what
 // they need, so that memory given back is free for the next request of any kind: the proof of a

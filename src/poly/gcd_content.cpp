@@ -149,6 +149,7 @@ void SolveContent(ContentProblem& problem, int32_t startLevel, PolyNode*& out) {
   for (size_t i = 0; i < coefficients.size() && !ContentDone(problem.kind, c.get()); ++i) {
     if (i != first && i != second) Fold(problem, c, coefficients[i]);
   }
+  UpdateOwned(c, NormaliseGcd);  // a single coefficient is taken as it stands
   GivePoly(out);
   out = c.release();
 }

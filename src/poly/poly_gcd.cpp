@@ -22,6 +22,7 @@
 #include "poly/poly_content.h"
 #include "poly/poly_divide.h"
 #include "poly/poly_monomial.h"
+#include "poly/term_list.h"
 
 namespace zandrel {
 
@@ -132,6 +133,27 @@ void CanonicaliseLastTerm(PolyNode*& p) {
   GivePolyNode(t);
 }
 
+// p := p * x^m (m > 0) for the variable of p's level: a number node ending the list becomes the
+// coefficient of a new term x^m.
+void MultiplyByPower(OwnedPoly& p, int32_t m) {
+  PolyNode* q = p.release();
+  PolyNode** last = &q;
+  while ((*last)->next != nullptr) last = &(*last)->next;
+  PolyNode* term = nullptr;
+  if ((*last)->isNumber) {
+    p.reset(q);
+    term = TakePolyNode();  // taken before anything changes
+    p.release();
+  }
+  ShiftLevelExponents(q, m);
+  if (term != nullptr) {
+    term->exponent = m;
+    term->coefficient.poly = *last;
+    *last = term;
+  }
+  p.reset(q);
+}
+
 int32_t ExponentGcd(const PolyNode* p, int32_t e) {
   for (; p != nullptr && e != 1; p = p->next) e = std::gcd(e, p->exponent);
   return e;
@@ -172,25 +194,23 @@ struct GcdProblem {
 
 // The final assembly: the gcd found for the reduced operands times every factor split off.
 PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
+  // The stash is keyed by the reduced pair: it keeps their gcd, without the factors split off,
+  // which belong to this problem alone.
+  if (problem.stash != nullptr) {
+    StashStore(problem.stash, g.get());
+    problem.stash = nullptr;
+  }
   // The general contents were split off the deflated operands: they join g before it is inflated.
   if (problem.generalFactor != nullptr) {
     UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, problem.generalFactor.get()); });
   }
   if (problem.deflation > 1) ScaleLevelExponents(g.get(), problem.deflation, false);
-  if (problem.monomialExponent > 0) {
-    // Times v^e for the variable of the outermost list (the shift of level 1 relative to g): a
-    // constant term becomes a term of its own, so that exponents cannot just be raised.
-    g.reset(ShiftByMonomial(g.get(), ExponentVector{0, problem.monomialExponent}));
-  }
+  if (problem.monomialExponent > 0) MultiplyByPower(g, problem.monomialExponent);
   if (problem.contentGcd != nullptr) {
     OwnedPoly wrapped(WrapOnce(problem.contentGcd.release()));
     UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, wrapped.get()); });
   }
   UpdateOwned(g, NormaliseGcd);
-  if (problem.stash != nullptr) {
-    StashStore(problem.stash, g.get());
-    problem.stash = nullptr;
-  }
   return g.release();
 }
 
@@ -336,6 +356,75 @@ OwnedPoly SubresultantGcd(PolyVar* var, OwnedPoly a, OwnedPoly b) {
   return a;
 }
 
+// ---- The evaluation pre-test over Z/p --------------------------------------------------------------
+
+// Evaluation points for the older variables: small values, which keep the images cheap; over Z/2
+// only 1 is of use.
+constexpr int32_t kEvaluationPoints[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+constexpr int kPointsPerAttempt = 4;
+
+int32_t WordPower(int32_t x, int32_t e) {
+  int32_t result = 1;
+  for (; e > 0; e >>= 1, x = ModMul(x, x)) {
+    if (e & 1) result = ModMul(result, x);
+  }
+  return result;
+}
+
+// The value of p at the point whose coordinate for the level `depth` below the first is
+// point(depth), by Horner's rule at every level.
+template <typename Point>
+int32_t WordValue(const PolyNode* p, int depth, const Point& point) {
+  const int32_t x = point(depth);
+  int32_t value = 0;
+  int32_t previous = -1;
+  for (; p != nullptr; p = p->next) {
+    if (previous >= 0) value = ModMul(value, WordPower(x, previous - p->exponent));
+    const int32_t c = p->isNumber ? p->coefficient.number->word : WordValue(p->coefficient.poly, depth + 1, point);
+    value = ModAdd(Modulus, value, c);
+    previous = p->exponent;
+  }
+  return ModMul(value, WordPower(x, previous));
+}
+
+// The image of p with every older variable replaced by its point: a univariate polynomial in the
+// variable of p's level (its degree may drop).
+template <typename Point>
+OwnedPoly UnivariateImage(const PolyNode* p, const Point& point) {
+  TermList image;
+  for (; p != nullptr; p = p->next) {
+    NumberRecord c = NewNumberRecord();
+    c->word = p->isNumber ? p->coefficient.number->word : WordValue(p->coefficient.poly, 1, point);
+    if (p->isNumber || p->exponent == 0) {
+      image.AppendNumber(std::move(c));
+    } else if (c->word != 0) {
+      image.AppendCoefficient(ConstantPoly(std::move(c)).release(), p->exponent);
+    }
+  }
+  return OwnedPoly(image.Finish());
+}
+
+// Whether the images of primitive a and b at a few points, of unchanged degrees, have a constant
+// gcd: then so have a and b.
+bool EvaluationProvesCoprime(PolyVar* var, int32_t size, const PolyNode* a, const PolyNode* b) {
+  const int attempts = size < 26 ? 2 : 3;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    auto point = [attempt](int depth) {
+      if (Modulus == 2) return 1;
+      const int32_t v = kEvaluationPoints[(attempt * kPointsPerAttempt + depth) % std::size(kEvaluationPoints)];
+      return FiniteField ? v : v % Modulus;
+    };
+    const OwnedPoly x = UnivariateImage(a, point);
+    const OwnedPoly y = UnivariateImage(b, point);
+    if (LevelDegree(x.get()) != LevelDegree(a) || LevelDegree(y.get()) != LevelDegree(b)) continue;
+    PolyNode* raw = nullptr;
+    basic_poly_gcd(var, false, raw, x.get(), y.get());
+    const OwnedPoly g(raw);
+    if (IsConstant(g.get())) return true;
+  }
+  return false;
+}
+
 // ---- The steps after the special cases -----------------------------------------------------------
 
 bool Univariate(const PolyNode* p) { return AllCoefficientsNumbers(p); }
@@ -418,9 +507,13 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   if (!WordMode && (degreeA == 1 || problem.size > 25) && SmallNumbers(b) && Divides(var, a, b)) {
     return Finish(problem, OwnedPoly(CopyPoly(a)));
   }
+  if (PrimeField() && problem.flags.pretest && !Univariate(a) && !Univariate(b) &&
+      EvaluationProvesCoprime(var, problem.size, a, b)) {
+    return Finish(problem, ConstantPoly(1));
+  }
   if (!WordMode && StashLevel > 0 && problem.size > 200 && degreeA > 1 && StashWanted(degreeA, LevelDegree(b))) {
     StashEntry* entry = StashLookup(a, b);
-    if (const PolyNode* known = StashResult(entry)) return Finish(problem, OwnedPoly(CopyPoly(known)));
+    if (StashResult(entry) != nullptr) return Finish(problem, OwnedPoly(CopyStashResult(entry)));
     problem.stash = entry;
   }
   if (WordMode && (degreeA == 1 || (problem.size > 25 && (!a->coefficient.poly->isNumber || PolyVarCount > 2))) &&

@@ -11,6 +11,7 @@
 #include "language/statements.h"
 #include "memory/pools.h"
 #include "session/errors.h"
+#include "poly/poly_gcd.h"
 #include "poly/poly_vars.h"
 #include "value/value_display.h"
 
@@ -77,6 +78,7 @@ void KeepAsPreviousResult(Value result) {
 // requests "&_p" ends the level (returns false) without displaying anything.
 bool ConsoleStatement(TextInput& console, bool nested) {
   StatementStartTick[TimingLevel] = TickCount();
+  ResetGcdCounters();
   Value result = RunStatement(console);
   CodeCursor = nullptr;
   ReleaseSavedConsoleLines(CommandLevel);
@@ -123,11 +125,13 @@ void CommandLoop() {
       ConsoleStatement(console, false);
     }
   } catch (const CommandLoopExit&) {
+    FinishAbandonedLevels();
   } catch (const StatementAbandoned&) {
   } catch (const HeapExhausted&) {
     // The low-heap handler has warned; the abandoned computation has given its memory back, and
     // the session goes on so that the work can still be saved.
     ResetToTopLevel();
+    FinishAbandonedLevels();
   }
 }
 

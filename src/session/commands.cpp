@@ -17,6 +17,7 @@
 #include "language/symbols.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/gcd_stash.h"
 #include "session/command_loop.h"
 #include "session/parameters.h"
 #include "session/poly_var_command.h"
@@ -250,7 +251,11 @@ Value ChangeStashLevel(TextInput& in) {
   NextToken(in);
   const bool push = CurrentToken.IsChar('+');
   if (!push && !CurrentToken.IsChar('-')) ReportError(285);
-  StashLevel += push ? 1 : -1;
+  if (push) {
+    StashPush();
+  } else {
+    StashPop();
+  }
   if (!FromStoredCode()) {
     if (push) {
       WriteLine(StashLevel > 0 ? " stashing on." : StashLevel == 0 ? " stashing off." : " pushed, but stashing still off.");

@@ -14,6 +14,8 @@
 #include "language/poly_readin.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/gcd_stash.h"
+#include "poly/poly_gcd.h"
 #include "session/command_loop.h"
 #include "session/errors.h"
 
@@ -67,7 +69,9 @@ void Announce(std::string_view symbol, int n) {
   ResetRecentTokens();
   BreakRequested = ContinueRequested = ReturnRequested = false;
   ArrayResultPending = false;
+  ResetGcdSizeLimit();
   if (n >= 0) {
+    ResetGcdCounters();
     WarnNegativeReadin = false;
     ProgressDepth = 0;
     ProgressColumn = 0;
@@ -203,6 +207,8 @@ void ResetToTopLevel() {
   WriteLineEnd();
   CurrentToken = Token{};
 }
+
+void FinishAbandonedLevels() { free_gcd_stash(); }
 
 void ReportErrorOn(std::string_view symbol, int n) {
   const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;

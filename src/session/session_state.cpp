@@ -16,6 +16,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "numbers/tables/startup_data.h"
 #include "numbers/tables/startup_tables.h"
+#include "poly/gcd_stash.h"
 #include "poly/poly_node.h"
 #include "poly/poly_vars.h"
 #include "session/command_loop.h"
@@ -75,6 +76,7 @@ void InitialiseSession() {
 
 void ResetSession() {
   ResetValues();
+  free_gcd_stash();
   SetSettingDefaults();
   SetDisplaySize(DisplaySize, false);
   ResetCommandLevels();

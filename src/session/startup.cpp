@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "language/lexer.h"
 #include "memory/pools.h"
+#include "poly/gcd_stash.h"
 #include "session/command_loop.h"
 #include "session/session_state.h"
 
@@ -44,6 +45,7 @@ void ResumeAfterUnwinding() {
 void StartSession() {
   StatementStartTick[1] = TickCount();
   InstallLowHeapHandler();
+  InstallStashHeapRelief();
   InstallInterruptHandler();
   WriteBanner();
   InitialiseSession();
@@ -59,6 +61,7 @@ void RunCommandLoops() {
     }
   } catch (const SessionEnd&) {
   }
+  free_gcd_stash();
   WriteLineEnd();
   WriteText(" bye");
   WriteLineEnd();

@@ -12,6 +12,7 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "poly/gcd_stash.h"
 #include "value/quoly_poly.h"
 
 namespace zandrel {
@@ -291,7 +292,14 @@ void ConvertToRational(Quoly& value, int32_t modulus) {
 int32_t convertedModulus = 0;  // the modulus being left, for the visitor below
 void ConvertWordToRational(Quoly& value) { ConvertToRational(value, convertedModulus); }
 
+// The gcds stashed under the ring being left mean nothing in the next one. The stash goes before
+// the modulus changes, so that it is freed under the modulus it was filled under.
+void LeaveStashedGcds() {
+  if (!StashEmpty()) free_gcd_stash();
+}
+
 void SetModularState(int32_t m) {
+  LeaveStashedGcds();
   Modulus = m;
   GF256 = m == 256;
   GF65536 = m == 65536;
@@ -304,6 +312,7 @@ void SetModularState(int32_t m) {
 }
 
 void SetRationalState() {
+  LeaveStashedGcds();
   ModularRing = false;
   WordMode = false;
   GF256 = false;

@@ -88,10 +88,11 @@ void Substitute(int level, const Quoly& v, Quoly& target) {
 
 namespace {
 
-OwnedPoly Derived(const PolyNode* p) {
+PolyNode* FirstLevelDerivative(const PolyNode* p, int) {
   PolyNode* derivative = CopyPoly(p);
-  PolyDerivative(1, derivative);
-  return OwnedPoly(derivative);
+  OwnedPoly owned(derivative);
+  UpdateOwned(owned, [](PolyNode*& x) { PolyDerivative(1, x); });
+  return owned.release();
 }
 
 OwnedPoly Product(const PolyNode* a, const PolyNode* b) {
@@ -103,11 +104,12 @@ OwnedPoly Product(const PolyNode* a, const PolyNode* b) {
 }  // namespace
 
 // (N / D)' = (N' D - D' N) / D^2, brought into normal form; N' / D when D' = 0.
-void QuolyDerivative(Quoly& q) {
+void QuolyDerivative(Quoly& q, PolyDerivation derive, int level) {
   if (q.isNumber || q.isRational) return SetValueToInteger(q, 0);
+  if (derive == nullptr) derive = FirstLevelDerivative;
   Fraction f = ToFraction(q);
-  OwnedPoly dn = Derived(f.numerator.get());
-  OwnedPoly dd = f.denominator == nullptr ? nullptr : Derived(f.denominator.get());
+  OwnedPoly dn(derive(f.numerator.get(), level));
+  OwnedPoly dd(f.denominator == nullptr ? nullptr : derive(f.denominator.get(), level));
   if (dd == nullptr || PolyIsZero(dd.get())) {
     f.numerator = std::move(dn);
     return SetFromFraction(q, std::move(f));

@@ -1,6 +1,7 @@
 // Polynomial statements: variables created and cancelled while values are stored, expressions in
-// them (sums, products, powers, quotients, remainders, derivatives, substitutions), the
-// polynomial built-ins, the read-in of "&_n" and the display settings.
+// them (sums, products, powers, quotients, remainders, derivatives, substitutions, gcds), the
+// polynomial built-ins, coefficients set in place, the gcd stash, the read-in of "&_n" and the
+// display settings.
 #include <string>
 
 #include "session_generator.h"
@@ -29,7 +30,7 @@ std::string SessionGenerator::PolyVariable() {
 std::string SessionGenerator::PolyExpression(int depth) {
   if (depth <= 0) return random_.Percent(60) ? PolyVariable() : SmallInteger();
   const std::string a = PolyExpression(depth - 1), b = PolyExpression(depth - 1);
-  switch (random_.Weighted({12, 10, 12, 8, 5, 5, 5, 4, 4, 4, 3, 3, 2, 3})) {
+  switch (random_.Weighted({12, 10, 12, 8, 5, 5, 5, 4, 4, 6, 3, 3, 2, 3, 4, 2, 2})) {
     case 0: return "(" + a + " + " + b + ")";
     case 1: return "(" + a + " - " + b + ")";
     case 2: return "(" + a + ")*(" + b + ")";
@@ -43,12 +44,15 @@ std::string SessionGenerator::PolyExpression(int depth) {
     case 10: return random_.Pick(kBuiltins) + "(" + a + ")";
     case 11: return "Coef(" + a + ", " + std::to_string(random_.Between(0, 4)) + ")";
     case 12: return "(" + a + ")^" + random_.Pick({"-1", "-2", "100", "27", "65536", "2^31"});
-    default: return NumberLiteral();
+    case 13: return NumberLiteral();
+    case 14: return "GCD(" + a + ", " + b + ")";
+    case 15: return "Content(" + a + random_.Pick({std::string(""), ", " + PolyVariable(), ", 2"}) + ")";
+    default: return "Deriv(" + a + ", " + PolyVariable() + ", " + std::to_string(random_.Between(0, 3)) + ")";
   }
 }
 
 void SessionGenerator::EmitPolynomialStatement() {
-  switch (random_.Weighted({14, 5, 30, 10, 6, 6, 5, 4})) {
+  switch (random_.Weighted({14, 5, 30, 10, 6, 6, 5, 4, 3, 2, 2})) {
     case 0: {
       const std::string name = PolyVariable();
       polyVars_.push_back(name);
@@ -65,7 +69,16 @@ void SessionGenerator::EmitPolynomialStatement() {
     case 5: return Emit(random_.Pick({"&l;", "&_l;", "&U;", "&(~ = 30);", "&(~ = 86);", "&H;", "&(J = -Var 1);"}));
     case 6: return Emit(random_.Pick({"Divides", "Pdivides"}) + std::string("(") + PolyExpression(1) + ", " +
                         PolyExpression(2) + ");");
-    default: return Emit("Remainder(" + PolyExpression(2) + ", " + PolyExpression(1) + ", " + Variable() + ");");
+    case 7: return Emit("Remainder(" + PolyExpression(2) + ", " + PolyExpression(1) + ", " + Variable() + ");");
+    case 8: return Emit("Egcd(" + PolyExpression(2) + ", " + PolyExpression(2) + ", " + Variable() + ", " + Variable() +
+                        ");");
+    case 9: {
+      const std::string part = random_.Pick({"", "Numer(", "Denom("});
+      const std::string target = part + Variable() + (part.empty() ? "" : ")");
+      return Emit("Recoef(" + target + ", " + std::to_string(random_.Between(0, 3)) + ", " +
+                  std::to_string(random_.Between(-1, 2)) + ") := " + PolyExpression(1) + ";");
+    }
+    default: return Emit(random_.Pick({"&C+;", "&C-;"}));
   }
 }
 

@@ -17,10 +17,17 @@
 #include "poly/poly_divide.h"
 #include "session/commands.h"
 #include "session/session_state.h"
+#include "test_nested_level.h"
 #include "test_poly_divide_flint.h"
 
 namespace zandrel {
 namespace {
+
+using test::AtNestedLevel;
+using test::kPanicStop;
+using test::kResume;
+using test::PoolCounts;
+using test::PrimePools;
 
 class DivisionErrors : public PolyOracleTest {
  protected:
@@ -40,24 +47,6 @@ class DivisionErrors : public PolyOracleTest {
     PolyOracleTest::TearDown();
   }
 
-  // Runs `action` with a nested command level reading `typed` (its first line is discarded as the
-  // level opens); `interrupt` presses Ctrl-C first. Returns what was written.
-  static std::string AtNestedLevel(std::string typed, bool interrupt, const std::function<void()>& action,
-                                   bool& abandoned) {
-    TextInput::SetConsoleSource(fmemopen(typed.data(), typed.size(), "rb"));
-    testing::internal::CaptureStdout();
-    if (interrupt) InterruptRequested.store(true);
-    abandoned = false;
-    try {
-      action();
-    } catch (const CommandLoopExit&) {
-      abandoned = true;
-    }
-    FlushOutput();
-    TextInput::SetConsoleSource(stdin);
-    return testing::internal::GetCapturedStdout();
-  }
-
   static std::string Said(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
     action();
@@ -65,9 +54,6 @@ class DivisionErrors : public PolyOracleTest {
     return testing::internal::GetCapturedStdout();
   }
 };
-
-constexpr const char* kResume = "\n&_p\n";
-constexpr const char* kPanicStop = "\n&@\n";
 
 TEST_F(DivisionErrors, InternalErrorsOpenALevelAndTheRoutineReturns) {
   const OwnedPoly x = ParsePoly("x"), two = ParsePoly("2"), twoX = ParsePoly("2*x"), xSquaredPlus1 = ParsePoly("x^2+1");
@@ -158,27 +144,6 @@ TEST_F(DivisionErrors, InternalMessagesLetTheComputationGoOn) {
       prefix + "rem not 0 in num_pseudo_div.\n");
   for (PolyNode* p : {out, rem, quo, multiplier}) GivePoly(p);
 }
-
-// Nodes of the polynomial and number pools held free, so that a computation takes every node it
-// needs from the free lists and a count of them shows whether all came back.
-void PrimePools(int count) {
-  std::vector<PolyNode*> nodes(count);
-  std::vector<Number*> numbers(count);
-  for (int i = 0; i < count; ++i) {
-    nodes[i] = TakePolyNode();
-    numbers[i] = NewNumber();
-  }
-  for (int i = 0; i < count; ++i) {
-    GivePolyNode(nodes[i]);
-    GiveNumber(numbers[i]);
-  }
-}
-
-struct PoolCounts {
-  int64_t polys = FreeNodeCount[static_cast<int>(PoolKind::Poly)];
-  int64_t numbers = FreeNodeCount[static_cast<int>(PoolKind::Im)];
-  bool operator==(const PoolCounts&) const = default;
-};
 
 // A dense random polynomial of the given degree in x over the current ring, all coefficients
 // below 100.

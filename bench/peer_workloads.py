@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Times the program on the peers' gcd workloads W2 (univariate gcd over Z), W3 (trivariate gcd
+over Z) and W4 (the sum of 1/(x + k y) over Q(x, y)), built exactly as the peers' README defines
+them, and checks each result against the figures given there.
+
+usage: peer_workloads.py [--program build/zandrel] [--timeout S] W2:250 W3:6 W4:50 ...
+Prints one line per workload: its name, the seconds of the timed statement, and the check."""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+P61 = 2**61 - 1
+CHECK_MODULUS = 10**9 + 7
+
+
+def u(k):
+    return (1234567890123456789 * k**3 + 987654321 * k + 1) % P61
+
+
+def s(k, bound):
+    return u(k) % (2 * bound + 1) - bound
+
+
+def triples(d):
+    return [(a, b, c) for a in range(d + 1) for b in range(d - a + 1) for c in range(d - a - b + 1)]
+
+
+def polynomial(terms):
+    parts = []
+    for coefficient, monomial in terms:
+        if coefficient == 0:
+            continue
+        powers = '*'.join(f'{v}^{e}' for v, e in monomial if e > 0)
+        parts.append(f'({coefficient})' + ('*' + powers if powers else ''))
+    return '+'.join(parts) or '0'
+
+
+def dense_trivariate(d, offset, bound):
+    t = triples(d)
+    return polynomial([(s(offset + i, bound), [('x', a), ('y', b), ('z', c)]) for i, (a, b, c) in enumerate(t)])
+
+
+def timed(setup, statement, check):
+    return setup + '&t\n' + statement + '\n&t\n' + check
+
+
+def w2(size):
+    def coefficients(offset):
+        return polynomial([(s(offset + i, 5 * 10**9), [('x', i)]) for i in range(size + 1)])
+    setup = f'&J\nx\nc := {coefficients(200000)}:\na := {coefficients(210000)}:\nb := {coefficients(220000)}:\n'
+    setup += 'f := c*a:\ng := c*b:\n'
+    return timed(setup, 'h := GCD(f, g):', 'h - c;\n'), 'result equals c', lambda out: out == '0'
+
+
+def w3(d):
+    setup = '&J\nz\n&J\ny\n&J\nx\n'
+    setup += f'f := {dense_trivariate(d, 300000, 9)}:\ng := {dense_trivariate(d, 310000, 9)}:\n'
+    setup += f'h := {dense_trivariate(d, 320000, 9)}:\nfg := f*g:\nfh := f*h:\n'
+    check = 'Equal(r, f) + Equalneg(r, f);\n'
+    return timed(setup, 'r := GCD(fg, fh):', check), 'result is +-f', lambda out: out == '1'
+
+
+W4_CHECKS = {50: 62311669, 100: 410874080, 200: 132246059, 400: 128562413}
+
+
+def w4(n):
+    setup = '&J\nx\n&J\ny\ns := 0:\n'
+    statement = f'for k = 1 to {n} do s := s + 1/(x + k*y) od:'
+    # The denominator is primitive with a positive leading coefficient, so its coefficient of
+    # x^n is 1 as the check assumes.
+    check = 'Numer(s)#(x = 1, y = 1);\n'
+    expected = W4_CHECKS.get(n)
+
+    def verify(out):
+        value = int(out.replace(' ', ''))
+        return expected is None or value % CHECK_MODULUS == expected
+    return timed(setup, statement, check), f'numerator(1,1) mod 1e9+7 = {expected}', verify
+
+
+WORKLOADS = {'W2': w2, 'W3': w3, 'W4': w4}
+
+
+def run(program, text, timeout):
+    with tempfile.TemporaryDirectory() as scratch:
+        done = subprocess.run([os.path.abspath(program)], input=text, capture_output=True, text=True,
+                              timeout=timeout, cwd=scratch)
+    return done.stdout
+
+
+def last_value(output):
+    """The value printed by the final statement: the text between its prompt and the next one."""
+    chunks = [c.strip() for c in output.split('>')]
+    values = [c for c in chunks if c and not c.startswith('bye') and 'Elapsed' not in c and 'Timing' not in c]
+    return re.sub(r'\s+', ' ', values[-1]) if values else ''
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--program', default='build/zandrel')
+    parser.add_argument('--timeout', type=float, default=600)
+    parser.add_argument('cases', nargs='+')
+    args = parser.parse_args()
+    status = 0
+    for case in args.cases:
+        name, size = case.split(':')
+        text, description, verify = WORKLOADS[name](int(size))
+        try:
+            output = run(args.program, text, args.timeout)
+        except subprocess.TimeoutExpired:
+            print(f'{case:10s} timeout after {args.timeout:.0f} s')
+            status = 1
+            continue
+        times = re.findall(r'Elapsed time:\s+([0-9.]+)', output)
+        seconds = float(times[1]) if len(times) > 1 else float('nan')  # [0] is the switch itself
+        ok = verify(last_value(output))
+        status |= not ok
+        print(f'{case:10s} {seconds:10.3f} s   check ({description}): {"ok" if ok else "FAILED"}')
+    return status
+
+
+if __name__ == '__main__':
+    sys.exit(main())
