@@ -200,14 +200,15 @@ PolyNode* Finish(GcdProblem& problem, OwnedPoly g) {
     StashStore(problem.stash, g.get());
     problem.stash = nullptr;
   }
+  // The general contents were split off the deflated operands: they join g before it is inflated.
+  if (problem.generalFactor != nullptr) {
+    UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, problem.generalFactor.get()); });
+  }
   if (problem.deflation > 1) ScaleLevelExponents(g.get(), problem.deflation, false);
   if (problem.monomialExponent > 0) MultiplyByPower(g, problem.monomialExponent);
   if (problem.contentGcd != nullptr) {
     OwnedPoly wrapped(WrapOnce(problem.contentGcd.release()));
     UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, wrapped.get()); });
-  }
-  if (problem.generalFactor != nullptr) {
-    UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(problem.var, x, problem.generalFactor.get()); });
   }
   UpdateOwned(g, NormaliseGcd);
   return g.release();
