@@ -52,7 +52,8 @@ def w2(size):
         return polynomial([(s(offset + i, 5 * 10**9), [('x', i)]) for i in range(size + 1)])
     setup = f'&J\nx\nc := {coefficients(200000)}:\na := {coefficients(210000)}:\nb := {coefficients(220000)}:\n'
     setup += 'f := c*a:\ng := c*b:\n'
-    return timed(setup, 'h := GCD(f, g):', 'h - c;\n'), 'result equals c', lambda out: out == '0'
+    # The gcd is c made positive: the README's c may have a negative leading coefficient.
+    return timed(setup, 'h := GCD(f, g):', 'Equal(h, c) + Equalneg(h, c);\n'), 'result is +-c', lambda out: out == '1'
 
 
 def w3(d):

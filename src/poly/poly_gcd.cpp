@@ -302,8 +302,7 @@ void SplitGeneralContents(GcdProblem& problem) {
 // ---- The subresultant remainder sequence ----------------------------------------------------------
 
 OwnedPoly PowerOf(PolyVar* var, const PolyNode* p, int32_t n) {
-  PolyNode* x = CopyPoly(p);
-  OwnedPoly owned(x);
+  OwnedPoly owned(CopyPoly(p));
   if (n > 1) UpdateOwned(owned, [&](PolyNode*& y) { PolyPower(var, n, y); });
   return owned;
 }
@@ -328,13 +327,12 @@ OwnedPoly SubresultantGcd(PolyVar* var, OwnedPoly a, OwnedPoly b) {
     OwnedPoly r(raw);
     if (PolyIsZero(r.get())) break;
     if (LevelDegree(r.get()) == 0) return ConstantPoly(1);
-    if (WordMode) {
-      // Over Z/p a remainder by a numeric leading coefficient is the plain one, which the
-      // subresultant divisors need not divide: the primitive sequence instead.
-      MakePrimitive(var, r);
-      b = std::move(a);
-      a = std::move(r);
-      continue;
+    if (WordMode && !a->isNumber && a->coefficient.poly->isNumber) {
+      // Over Z/p a numeric leading coefficient gives the plain remainder: scaled by lc^(delta+1)
+      // it is the pseudo-remainder that the subresultant divisors divide.
+      const OwnedPoly lc(WrappedLeadingCoefficient(a.get()));
+      const OwnedPoly scale = PowerOf(var, lc.get(), delta + 1);
+      UpdateOwned(r, [&](PolyNode*& x) { MultiplyBy(var, x, scale.get()); });
     }
     // r / (gamma eta^delta), exact.
     OwnedPoly divisor = PowerOf(var, eta.get(), delta);
