@@ -253,6 +253,11 @@ void free_gcd_stash() {
   StashLevel = 0;
 }
 
+void FreeStashAfterAbandon() {
+  if (ModularRing && !MadeUnderOtherRing()) return;
+  free_gcd_stash();
+}
+
 bool StashEmpty() { return entryCount == 0; }
 
 void StashPush() {

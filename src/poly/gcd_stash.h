@@ -51,6 +51,9 @@ void StashAbandon(StashEntry* e);
 
 // Discards every entry, always; stashing is then off (level 0) and no lookup is pending.
 void free_gcd_stash();
+// After an abandoned computation: over Z/p the entries made under the current modulus stay, and
+// stashing stays at its level; otherwise the stash is freed.
+void FreeStashAfterAbandon();
 bool StashEmpty();
 // "&C+" and "&C-": one more or one less level of stashing. Raising the level to 1 first frees a
 // stash filled under another ground ring; lowering it to exactly 0 frees the stash.

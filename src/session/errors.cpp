@@ -208,7 +208,7 @@ void ResetToTopLevel() {
   CurrentToken = Token{};
 }
 
-void FinishAbandonedLevels() { free_gcd_stash(); }
+void FinishAbandonedLevels() { FreeStashAfterAbandon(); }
 
 void ReportErrorOn(std::string_view symbol, int n) {
   const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;

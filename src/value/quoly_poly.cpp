@@ -86,11 +86,17 @@ void NormaliseNumbers(Fraction& f) {
   f.denominator.reset(PolyDivideByNumber(f.denominator.get(), *c));
 }
 
+// Plain machine words (modular reduction switched off) are no ring with gcds: their quotients are
+// kept as they are made.
+bool PlainWords() { return WordMode && !ModularRing; }
+
 // The denominator's normal form: positive leading number in the rationals, monic in a modular
 // ring, no monomial factor with Laurent polynomials, and absent when it is 1.
 void NormaliseDenominator(Fraction& f) {
   if (f.denominator == nullptr) return;
-  if (WordMode) {
+  if (PlainWords()) {
+    // no inverses: the denominator stays as it is
+  } else if (WordMode) {
     const Number& lead = LeadingNumber(f.denominator.get());
     if (!IsOneNumber(lead)) {
       NumberRecord inverse = NewNumberRecord();
@@ -137,6 +143,7 @@ bool IsUnitGcd(const PolyNode* g) { return IsConstant(g) && (WordMode || IsOneNu
 
 // Cancels the gcd of x and y from both; the gcd is returned (nil when it is a unit).
 OwnedPoly CancelCommonFactor(OwnedPoly& x, OwnedPoly& y, const char* whichX, const char* whichY) {
+  if (PlainWords()) return nullptr;
   PolyNode* raw = nullptr;
   PolyGcdEntry(raw, x.get(), y.get());
   OwnedPoly g(raw);
