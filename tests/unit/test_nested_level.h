@@ -17,8 +17,16 @@
 #include "memory/pools.h"
 #include "numbers/integer/number.h"
 #include "poly/poly_node.h"
+#include "session/session_state.h"
 
 namespace zandrel::test {
+
+// A fresh session, its messages swallowed.
+inline void ResetSessionQuietly() {
+  testing::internal::CaptureStdout();
+  ResetSession();
+  testing::internal::GetCapturedStdout();
+}
 
 constexpr const char* kResume = "\n&_p\n";
 constexpr const char* kPanicStop = "\n&@\n";

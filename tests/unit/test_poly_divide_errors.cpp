@@ -34,9 +34,7 @@ class DivisionErrors : public PolyOracleTest {
   static void SetUpTestSuite() { InstallCommandExecutor(ExecuteCommand); }
 
   void SetUp() override {
-    testing::internal::CaptureStdout();
-    ResetSession();
-    testing::internal::GetCapturedStdout();
+    test::ResetSessionQuietly();
     SetUpVariables(2);
   }
 

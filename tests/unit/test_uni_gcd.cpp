@@ -387,9 +387,7 @@ class UniGcdLevels : public UniGcdTest {
  protected:
   static void SetUpTestSuite() { InstallCommandExecutor(ExecuteCommand); }
   void SetUp() override {
-    testing::internal::CaptureStdout();
-    ResetSession();
-    testing::internal::GetCapturedStdout();
+    test::ResetSessionQuietly();
     UniGcdTest::SetUp();
   }
   void TearDown() override {
