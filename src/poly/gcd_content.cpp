@@ -41,13 +41,6 @@ bool EndsInNumber(const PolyNode* p) {
   return p->isNumber;
 }
 
-bool AllCoefficientsNumbers(const PolyNode* p) {
-  for (; p != nullptr; p = p->next) {
-    if (!p->isNumber && !p->coefficient.poly->isNumber) return false;
-  }
-  return true;
-}
-
 // Whether the content of p is a number: it has a constant term, there is nothing below its level,
 // or its coefficients are all numbers.
 bool NumericContent(const PolyVar* var, const PolyNode* p) {
@@ -176,11 +169,6 @@ void RememberStart(ContentKind kind, int32_t level) {
   if (ContentLoopCounter[kind] == 0 && ContentStartLevel[kind] == 0) ContentStartLevel[kind] = level;
 }
 
-void Deliver(PolyNode*& out, PolyNode* c) {
-  GivePoly(out);
-  out = c;
-}
-
 }  // namespace
 
 void content(bool heuristic, bool progress, PolyVar* var, PolyNode*& c, const PolyNode* p) {
@@ -220,26 +208,27 @@ namespace {
 // that variable's exponent; each keeps the levels above with that variable's exponent 0.
 using CoefficientsByExponent = std::map<int32_t, TermList, std::greater<int32_t>>;
 
-void SplitByExponent(const PolyNode* p, int depth, CoefficientsByExponent& parts);
-
-void AppendPart(CoefficientsByExponent& parts, int32_t key, PolyNode* term) { parts[key].Append(term); }
-
 void SplitByExponent(const PolyNode* p, int depth, CoefficientsByExponent& parts) {
+  // Each list is found (or made) before the term for it is, so no term is ever held alone.
   for (const PolyNode* t = p; t != nullptr; t = t->next) {
     if (depth == 0) {
       // The variable itself: each term's coefficient, wrapped to this level.
-      PolyNode* c = t->isNumber ? ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release()
-                                : WrapOnce(CopyPoly(t->coefficient.poly));
-      AppendPart(parts, t->exponent, c);
+      TermList& list = parts[t->exponent];
+      list.Append(t->isNumber ? ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release()
+                              : WrapOnce(CopyPoly(t->coefficient.poly)));
       continue;
     }
     if (t->isNumber) {
-      AppendPart(parts, 0, ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release());
+      TermList& list = parts[0];
+      list.Append(ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release());
       continue;
     }
     CoefficientsByExponent below;
     SplitByExponent(t->coefficient.poly, depth - 1, below);
-    for (auto& [key, list] : below) AppendPart(parts, key, MakeTerm(list.Finish(), t->exponent));
+    for (auto& [key, part] : below) {
+      TermList& list = parts[key];
+      list.Append(MakeTerm(part.Finish(), t->exponent));
+    }
   }
 }
 

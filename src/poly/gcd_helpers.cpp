@@ -12,6 +12,13 @@ int32_t LowestLevelExponent(const PolyNode* p) {
   return p->exponent;
 }
 
+bool AllCoefficientsNumbers(const PolyNode* p) {
+  for (; p != nullptr; p = p->next) {
+    if (!p->isNumber && !p->coefficient.poly->isNumber) return false;
+  }
+  return true;
+}
+
 PolyNode* WrappedLeadingCoefficient(const PolyNode* p) {
   if (p->isNumber) return ConstantPoly(CopyNumberRecord(*p->coefficient.number)).release();
   return WrapOnce(CopyPoly(p->coefficient.poly));

@@ -19,6 +19,15 @@ inline bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->next == nul
 
 // c as a polynomial one level up (a wrapper, or c itself when constant); c is taken over.
 inline PolyNode* WrapOnce(PolyNode* c) { return MakeTerm(c, 0); }
+// Whether every coefficient of p's outermost list is a number: p is univariate at its level.
+bool AllCoefficientsNumbers(const PolyNode* p);
+
+// out := p, out's old value given back.
+inline void Deliver(PolyNode*& out, PolyNode* p) {
+  GivePoly(out);
+  out = p;
+}
+
 // A copy of the leading coefficient of p's outermost list, wrapped to p's level.
 PolyNode* WrappedLeadingCoefficient(const PolyNode* p);
 

@@ -46,11 +46,6 @@ void ResetGeneralContentBudget() {
   GeneralContentBudget = 5;
 }
 
-void Deliver(PolyNode*& out, PolyNode* g) {
-  GivePoly(out);
-  out = g;
-}
-
 bool PrimeField() { return WordMode && ModularRing && ModulusIsPrime; }
 
 // ---- Constants ----------------------------------------------------------------------------------
@@ -78,13 +73,6 @@ PolyNode* SelfGcd(const PolyNode* p) {
 }
 
 // ---- Shapes -----------------------------------------------------------------------------------
-
-bool AllCoefficientsNumbers(const PolyNode* p) {
-  for (; p != nullptr; p = p->next) {
-    if (!p->isNumber && !p->coefficient.poly->isNumber) return false;
-  }
-  return true;
-}
 
 // Associates: the same exponents everywhere, the numbers of b those of a times one unit.
 bool SameShape(const PolyNode* a, const PolyNode* b) {
@@ -136,22 +124,18 @@ void CanonicaliseLastTerm(PolyNode*& p) {
 // p := p * x^m (m > 0) for the variable of p's level: a number node ending the list becomes the
 // coefficient of a new term x^m.
 void MultiplyByPower(OwnedPoly& p, int32_t m) {
-  PolyNode* q = p.release();
-  PolyNode** last = &q;
+  PolyNode* head = p.get();
+  PolyNode** last = &head;
   while ((*last)->next != nullptr) last = &(*last)->next;
-  PolyNode* term = nullptr;
-  if ((*last)->isNumber) {
-    p.reset(q);
-    term = TakePolyNode();  // taken before anything changes
-    p.release();
-  }
-  ShiftLevelExponents(q, m);
+  PolyNode* term = (*last)->isNumber ? TakePolyNode() : nullptr;  // taken before anything changes
+  ShiftLevelExponents(head, m);
   if (term != nullptr) {
     term->exponent = m;
     term->coefficient.poly = *last;
     *last = term;
   }
-  p.reset(q);
+  p.release();
+  p.reset(head);
 }
 
 int32_t ExponentGcd(const PolyNode* p, int32_t e) {
@@ -425,8 +409,6 @@ bool EvaluationProvesCoprime(PolyVar* var, int32_t size, const PolyNode* a, cons
 
 // ---- The steps after the special cases -----------------------------------------------------------
 
-bool Univariate(const PolyNode* p) { return AllCoefficientsNumbers(p); }
-
 // The quick test whether a divides b (a not constant).
 bool Divides(PolyVar* var, const PolyNode* a, const PolyNode* b) {
   OwnedPoly copy(CopyPoly(b));
@@ -496,7 +478,7 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   a = problem.a.get();
   b = problem.b.get();
   if (AreAssociates(a, b)) return Finish(problem, OwnedPoly(CopyPoly(a)));
-  if (PrimeField() && Univariate(a) && Univariate(b)) {
+  if (PrimeField() && AllCoefficientsNumbers(a) && AllCoefficientsNumbers(b)) {
     PolyNode* g = nullptr;
     basic_poly_gcd(var, true, g, a, b);
     return Finish(problem, OwnedPoly(g));
@@ -505,7 +487,7 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   if (!WordMode && (degreeA == 1 || problem.size > 25) && SmallNumbers(b) && Divides(var, a, b)) {
     return Finish(problem, OwnedPoly(CopyPoly(a)));
   }
-  if (PrimeField() && problem.flags.pretest && !Univariate(a) && !Univariate(b) &&
+  if (PrimeField() && problem.flags.pretest && !AllCoefficientsNumbers(a) && !AllCoefficientsNumbers(b) &&
       EvaluationProvesCoprime(var, problem.size, a, b)) {
     return Finish(problem, ConstantPoly(1));
   }
@@ -570,7 +552,7 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
     AuxContent(flags.heuristic, true, var, c, other, wrapper->coefficient.poly);
     return WrapOnce(c);
   }
-  if (PrimeField() && Univariate(a) && Univariate(b)) {
+  if (PrimeField() && AllCoefficientsNumbers(a) && AllCoefficientsNumbers(b)) {
     PolyNode* g = nullptr;
     basic_poly_gcd(var, true, g, a, b);
     return g;
