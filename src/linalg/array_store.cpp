@@ -259,6 +259,24 @@ ColmNode* TakeColmNode(int32_t column, Quoly* value, ColmNode* next) {
 
 void GiveColmNode(ColmNode* node) { colmPool.Give(node); }
 
+void VisitSparseEntries(SparseBlock* rows, void (*visit)(Quoly& value)) {
+  for (SparseBlock* block = rows; block != nullptr; block = block->next) {
+    for (ColmNode*& head : block->rowHeads) {
+      for (ColmNode** link = &head; *link != nullptr;) {
+        ColmNode* node = *link;
+        visit(*node->value);
+        if (!QuolyIsZero(*node->value)) {
+          link = &node->next;
+          continue;
+        }
+        *link = node->next;
+        GiveQuoly(node->value);
+        colmPool.Give(node);
+      }
+    }
+  }
+}
+
 // ---- Named arrays -----------------------------------------------------------------------------
 
 ArrayRecord* FindArray(std::string_view name) {
@@ -416,6 +434,21 @@ void DeleteAllArrays() {
   StoreTop = 0;
   nextSerial = 1;
   ForgetAllNumberedArrays();
+}
+
+void VisitArrayValues(void (*visit)(Quoly& value)) {
+  for (int64_t s = 1; s <= StoreTop; ++s) {
+    if (Quoly* q = StoreSlot(s)) visit(*q);
+  }
+  for (ArrayRecord* chain : chains) {
+    for (ArrayRecord* a = chain; a != nullptr; a = a->next) {
+      if (a->IsSparse() && !a->IsParameter()) VisitSparseEntries(a->sparseRows, visit);
+    }
+  }
+}
+
+void DropZeroSparseEntries() {
+  VisitArrayValues([](Quoly&) {});
 }
 
 // ---- Numbered arrays --------------------------------------------------------------------------

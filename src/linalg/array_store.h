@@ -93,6 +93,8 @@ const Quoly& SparseLookup(SparseBlock* rows, int64_t r, int64_t c);
 // The link that holds entry (r, c) or would hold it when inserted (column order kept).
 ColmNode** SparseFind(SparseBlock* rows, int64_t r, int64_t c);
 ColmNode* TakeColmNode(int32_t column, Quoly* value, ColmNode* next);
+// Calls `visit` on every entry; an entry whose value the visit made 0 leaves its row.
+void VisitSparseEntries(SparseBlock* rows, void (*visit)(Quoly& value));
 void GiveColmNode(ColmNode* node);  // the node alone; its value stays with the caller
 
 // ---- Named arrays -----------------------------------------------------------------------------
@@ -127,6 +129,12 @@ std::vector<ArrayRecord*> ArraysNamed(std::string_view name);
 std::vector<ArrayRecord*> ArraysForListing();
 // Every array deleted: the session's end.
 void DeleteAllArrays();
+
+// The arrays as a store of values for a change of ground ring or of the polynomial variables:
+// every dense element, and every entry of every sparse array once (an array parameter shares its
+// target's rows). Sparse entries that became 0 leave their rows, during the visit or at the sweep.
+void VisitArrayValues(void (*visit)(Quoly& value));
+void DropZeroSparseEntries();
 
 // ---- Numbered arrays --------------------------------------------------------------------------
 

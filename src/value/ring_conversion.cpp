@@ -29,6 +29,11 @@ std::vector<ValueStore>& Stores() {
   return stores;
 }
 
+std::vector<StoreSweep>& Sweeps() {
+  static std::vector<StoreSweep> sweeps;
+  return sweeps;
+}
+
 
 // Whether a polynomial's numbers are words: all of them are, or none.
 bool PolyInWordForm(const PolyNode* p) {
@@ -330,6 +335,12 @@ void RegisterValueStore(ValueStore store) { Stores().push_back(store); }
 
 void VisitStoredValues(ValueVisitor visit) {
   for (ValueStore store : Stores()) store(visit);
+}
+
+void RegisterStoreSweep(StoreSweep sweep) { Sweeps().push_back(sweep); }
+
+void SweepStores() {
+  for (StoreSweep sweep : Sweeps()) sweep();
 }
 
 bool ValueInCurrentRing(const Quoly& q) { return IsWordForm(q) == WordMode; }
