@@ -16,8 +16,6 @@
 
 namespace zandrel {
 
-bool IntegerMode = false;
-
 namespace {
 
 constexpr int kOverflowError = 25;
