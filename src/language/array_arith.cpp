@@ -304,11 +304,13 @@ void AltmultOperands(ArrayOperand& a, ArrayOperand& b) {
 namespace {
 
 // Whether the polynomial m is monic in its main variable: below the wrappers of the levels it
-// does not involve, its first term has the coefficient 1.
+// does not involve, its first term's coefficient is the constant 1.
 bool IsMonic(const Quoly& m) {
   const PolyNode* p = m.numerator.poly;
   while (!p->isNumber && p->exponent == 0 && p->next == nullptr) p = p->coefficient.poly;
-  return p->exponent > 0 && p->isNumber && NumEqual(*p->coefficient.number, NumOne);
+  if (p->isNumber || p->exponent <= 0) return false;
+  const PolyNode* lead = p->coefficient.poly;
+  return lead->isNumber && lead->next == nullptr && NumEqual(*lead->coefficient.number, NumOne);
 }
 
 // Every element := element | m.
