@@ -59,6 +59,8 @@ void ReportErrorOrWarning(int n);
 
 // The same at a given symbol. Defined by the session.
 [[noreturn]] void ReportErrorOn(std::string_view symbol, int n);
+// The same with a line of its own after the error's text (" Cancel aborted.").
+[[noreturn]] void ReportErrorOnWithNote(std::string_view symbol, int n, std::string_view note);
 void ReportErrorOrWarningOn(std::string_view symbol, int n);
 
 // A new command level on top of the running computation, which resumes when the level ends.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "language/array_statements.h"
 #include "language/builtin_args.h"
 #include "language/builtin_numbers.h"
 #include "language/builtin_polys.h"
@@ -223,6 +224,10 @@ Value EvalUppercaseName(TextInput& in) {
 
 Value CallBuiltin(int index, TextInput& in) {
   switch (static_cast<Builtin>(index)) {
+    case Builtin::Array:
+      return DeclareArrays(in);
+    case Builtin::Sparse:
+      return BuiltinSparse(in);
     case Builtin::Chart:
     case Builtin::Plot:
       ReportError(302);  // built-ins this system does not offer

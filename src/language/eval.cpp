@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "language/array_elements.h"
 #include "language/builtin_args.h"
 #include "language/builtins.h"
 #include "language/control.h"
@@ -89,7 +90,7 @@ Value VariableValue(TextInput& in) {
   if (IsControlKeyword(CurrentToken)) return RunControlStatement(in);
   const Token name = CurrentToken;
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
+  if (Is('[')) return CopyOfElement(ReadElement(in, name));
   if (IsPolyVarName(name.View())) return PolyVariableValue(FindPolyVar(name.View()));
   return ValueOfVariable(name);
 }
@@ -184,7 +185,7 @@ Value Primary(TextInput& in) {
     case kRerunCode:
       return RerunControlStatement(in);
     case '%':
-      ReportNotImplemented();
+      return CopyOfElement(ReadNumberedElement(in));
     default:
       ReportError(2);
   }
@@ -440,15 +441,19 @@ Value ContinueTerm(TextInput& in, Value left) {
   }
 }
 
+// The "*" prefix moves the value of a variable or array element out, leaving 1 in its place.
 Value EvalPower(TextInput& in) {
   if (!Is('*')) return EvalFactor(in);
   NextToken(in);
   if (!IsLowercaseName(CurrentToken)) ReportError(337);
-  ScalarVariable* variable = LookupVariable(CurrentToken);
-  if (variable == nullptr) return EvalFactor(in);
+  if (IsControlKeyword(CurrentToken) || IsPolyVarName(CurrentToken.View())) return EvalFactor(in);
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) return ApplyPostfix(in, TakeElement(ReadElement(in, name), 1));
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) return ApplyPostfix(in, ValueOfVariable(name));
   UsableValue(*variable);
   Value moved(std::exchange(variable->value, NewIntegerValue(1)));
-  NextToken(in);
   return ApplyPostfix(in, std::move(moved));
 }
 

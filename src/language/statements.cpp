@@ -1,8 +1,11 @@
 #include "language/statements.h"
 
+#include <optional>
 #include <string>
 
 #include "core/settings.h"
+#include "language/array_elements.h"
+#include "language/array_statements.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
@@ -39,14 +42,20 @@ bool IsArrayStatementName(const Token& token) {
 // ---------------------------------------------------------------------------------------------
 // Assignment and increments.
 
-// The left side of a name statement: a lone variable (its name), or a value.
+// The left side of a name statement: a lone variable (its name) or array element, or a value.
 struct LeftSide {
   bool lone = false;
   Token name;
+  std::optional<ElementReference> element;  // the lone element, or the first operand's
   Value value;
 };
 
-// term, keeping a lone variable as a name so that it can be assigned.
+// The value of a lone variable or element.
+Value LoneValue(const LeftSide& left) {
+  return left.element ? CopyOfElement(*left.element) : ValueOfVariable(left.name);
+}
+
+// term, keeping a lone variable or array element as a reference so that it can be assigned.
 LeftSide EvalLeftSide(TextInput& in) {
   LeftSide left;
   if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) {
@@ -55,7 +64,12 @@ LeftSide EvalLeftSide(TextInput& in) {
   }
   left.name = CurrentToken;
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
+  if (Is('[')) {
+    left.element = ReadElement(in, left.name);
+    left.lone = Is(':');
+    if (!left.lone) left.value = ContinueTerm(in, ApplyPostfix(in, CopyOfElement(*left.element)));
+    return left;
+  }
   if (const int level = FindPolyVar(left.name.View()); level > 0) {
     left.value = ContinueTerm(in, ApplyPostfix(in, PolyVariableValue(level)));
     return left;
@@ -69,14 +83,20 @@ LeftSide EvalLeftSide(TextInput& in) {
   return left;
 }
 
-Value StoredValueResult(const ScalarVariable& variable) {
-  return FromStoredCode() ? IntegerValue(0) : Value(CopyValue(*variable.value));
+// At the top level an assignment shows the value stored; in stored code its value is 0.
+Value StoredValueResult(const LeftSide& left) {
+  return FromStoredCode() ? IntegerValue(0) : LoneValue(left);
 }
 
 Value Assign(TextInput& in, const LeftSide& left) {
   NextToken(in);
-  StoreVariable(left.name, EvalExpression(in));
-  return StoredValueResult(*LookupVariable(left.name));
+  Value value = EvalExpression(in);
+  if (left.element) {
+    StoreElement(*left.element, std::move(value));
+  } else {
+    StoreVariable(left.name, std::move(value));
+  }
+  return StoredValueResult(left);
 }
 
 // The amount of an increment: a one-digit number, 1 when none is given.
@@ -118,8 +138,7 @@ Value Increment(TextInput& in, const LeftSide& left) {
   int32_t amount = IncrementAmount(in);
   // Words wrap, and so does the word -2^31 negated (in the rationals |amount| < 2^28).
   if (decrement) amount = static_cast<int32_t>(0u - static_cast<uint32_t>(amount));
-  ScalarVariable& variable = VariableNamed(left.name);
-  Quoly& value = UsableValue(variable);
+  Quoly& value = left.element ? ElementInPlace(*left.element) : UsableValue(VariableNamed(left.name));
   if (value.isNumber) {
     IncrementNumber(*value.numerator.number, amount);
   } else if (value.denominator != nullptr) {
@@ -127,7 +146,8 @@ Value Increment(TextInput& in, const LeftSide& left) {
   } else {
     QuolyAdd(value, *RingIntegerValue(amount));
   }
-  return StoredValueResult(variable);
+  if (left.element) DropZeroEntry(*left.element);
+  return StoredValueResult(left);
 }
 
 // name-statement -> term ( ':=' expression | ':+' [power] | ':-' [power] | ':' ';' | { ('+'|'-') term } )
@@ -141,7 +161,7 @@ Value EvalNameStatement(TextInput& in) {
   }
   if (Is(';') && !FromStoredCode()) {
     CurrentToken.SetChar(':');
-    return left.lone ? ValueOfVariable(left.name) : std::move(left.value);
+    return left.lone ? LoneValue(left) : std::move(left.value);
   }
   ReportError(317);
 }
@@ -257,7 +277,13 @@ void CancelItem(TextInput& in) {
     NextToken(in);
     return;
   }
-  if (IsUppercaseName(CurrentToken) || Is('<') || Is('[')) ReportNotImplemented();  // functions, arrays
+  if (Is('[')) return CancelArrays(in);
+  if (Is('<')) {
+    NextToken(in);
+    if (Is('[')) return CancelOlderArrays(in);
+    if (!IsUppercaseName(CurrentToken)) ReportError(208);
+  }
+  if (IsUppercaseName(CurrentToken)) ReportNotImplemented();  // functions
   ReportError(21);
 }
 
@@ -319,9 +345,10 @@ Value ExecuteStatement(TextInput& in) {
         EndSilently();
         return nullptr;
       case '%':
+        return NumberedArrayStatement(in);
       case '[':
       case kDiagCode:
-        ReportNotImplemented();  // numbered arrays and arrays
+        ReportNotImplemented();  // array statements
       default:
         break;
     }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "value/quoly.h"
 
@@ -71,11 +72,12 @@ inline Quoly*& DenseElement(const ArrayRecord& a, int64_t i, int64_t j) {
   return StoreSlot(a.firstSlot + i + j * a.rows);
 }
 // The value in a slot for the matrix methods: a nil slot is first set to 0, with the warning
-// "Warning. Uninitialized array element has been set to 0." the first 20 times in a statement.
+// "Warning. Uninitialized array element has been set to 0." under the 20-times rule below.
 Quoly& FetchElement(Quoly*& slot);
 // Warnings of uninitialized elements: the count is reset by every statement and every error.
 void ResetUninitializedWarnings();
-// Prints the warning `text` under the 20-times rule (the element fetch, "%" and "[<]").
+// Prints the warning `text` under the 20-times rule (the element fetch, "%" and "[<]"): the
+// first 20 times since the last reset, then " ....etc..." once, then nothing.
 void WarnUninitialized(std::string_view text);
 
 // ---- Sparse rows ------------------------------------------------------------------------------
@@ -106,13 +108,33 @@ ArrayRecord* CreateSparseArray(std::string_view name, bool oneDimensional, int64
 // A record sharing the elements of `target` under another name, for an array parameter.
 ArrayRecord* CreateArrayParameter(std::string_view name, ArrayRecord* target);
 // Deletes an array with its elements; refused (error 139 or 138, with " Cancel aborted.") while
-// an array parameter refers to it, before anything is freed.
-void DeleteArray(ArrayRecord* array);
+// an array parameter refers to it, before anything is freed. The parameters that refer to it are
+// named first, at the top command level, unless a function's termination deletes the array.
+void DeleteArray(ArrayRecord* array, bool duringTermination = false);
+// Unlinks an array parameter's record; the elements it shares stay with its target.
+void RemoveArrayParameter(ArrayRecord* parameter);
+// Deletes the arrays listed, all or none: refused as DeleteArray is when a parameter that is not
+// in the list refers to one of them. Parameters in the list go first, each with a warning.
+void DeleteArrays(const std::vector<ArrayRecord*>& arrays);
 // Converts a dense array to sparse in place (zeros freed, values moved, the store compacted).
 void ConvertToSparse(ArrayRecord* array);
 // Calls `visit` on every array, chain by chain.
 void VisitArrays(void (*visit)(ArrayRecord& array));
+// Every array of that name, newest first.
+std::vector<ArrayRecord*> ArraysNamed(std::string_view name);
+// Every array in the order of listings: sorted by name (arrays of one name in their chain order)
+// when there are at most 500, else chain by chain.
+std::vector<ArrayRecord*> ArraysForListing();
 // Every array deleted: the session's end.
 void DeleteAllArrays();
+
+// ---- Numbered arrays --------------------------------------------------------------------------
+
+// Entries 0..1999 of the numbered-array table ("%" [ i ]), each an array or nil. An entry is
+// cleared when its array goes, so that no entry outlives its array.
+constexpr int32_t kNumberedArrays = 2000;
+ArrayRecord*& NumberedArray(int32_t entry);
+void ForgetNumberedArray(const ArrayRecord* array);
+void ForgetAllNumberedArrays();
 
 }  // namespace zandrel

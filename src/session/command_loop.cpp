@@ -9,6 +9,7 @@
 #include "language/control.h"
 #include "language/lexer.h"
 #include "language/statements.h"
+#include "linalg/array_store.h"
 #include "memory/pools.h"
 #include "session/errors.h"
 #include "poly/poly_gcd.h"
@@ -33,6 +34,7 @@ bool PromptFlushes() { return PromptText.empty() || PromptText[0] != '\r'; }
 
 // Runs the statement whose first token is in CurrentToken; its value, 0 when it has none.
 Value RunStatement(TextInput& in) {
+  ResetUninitializedWarnings();
   if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
   Value result = ExecuteStatement(in);
   return result != nullptr ? std::move(result) : IntegerValue(0);

@@ -12,6 +12,7 @@
 #include "language/lexer.h"
 #include "language/listing.h"
 #include "language/poly_readin.h"
+#include "linalg/array_store.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/gcd_stash.h"
@@ -28,7 +29,7 @@ std::string_view Shown(std::string_view symbol) {
   return symbol.size() == 1 && symbol[0] == kEndOfCode ? std::string_view(";") : symbol;
 }
 
-void WriteErrorMessage(std::string_view symbol, int n) {
+void WriteErrorMessage(std::string_view symbol, int n, std::string_view note) {
   WriteText("*** Inappropriate symbol: ");
   WriteLine(symbol);
   if (n == 17) WriteLine("After &, legal symbols are: v,f,F,r,R,d,D,C,B,I,X,L,K,c,_l,_r,W,@,");
@@ -38,6 +39,7 @@ void WriteErrorMessage(std::string_view symbol, int n) {
     WriteText(symbol);
     WriteLine(" may crash Zandrel. There may be other such dangling array parameters.");
   }
+  if (!note.empty()) WriteLine(note);
 }
 
 void WritePanicStop() {
@@ -56,10 +58,10 @@ void WriteErrorContext(int n) {
 
 // The message of an error (n > 0), a panic stop (0) or a new level (< 0), where it happened, and
 // the resets that follow every report.
-void Announce(std::string_view symbol, int n) {
+void Announce(std::string_view symbol, int n, std::string_view note = {}) {
   if (ExtraLine) WriteLineEnd();
   if (n > 0) {
-    WriteErrorMessage(symbol, n);
+    WriteErrorMessage(symbol, n, note);
   } else if (n == 0) {
     WritePanicStop();
   } else {
@@ -69,6 +71,7 @@ void Announce(std::string_view symbol, int n) {
   ResetRecentTokens();
   BreakRequested = ContinueRequested = ReturnRequested = false;
   ArrayResultPending = false;
+  ResetUninitializedWarnings();
   ResetGcdSizeLimit();
   if (n >= 0) {
     ResetGcdCounters();
@@ -210,9 +213,11 @@ void ResetToTopLevel() {
 
 void FinishAbandonedLevels() { FreeStashAfterAbandon(); }
 
-void ReportErrorOn(std::string_view symbol, int n) {
+void ReportErrorOn(std::string_view symbol, int n) { ReportErrorOnWithNote(symbol, n, {}); }
+
+void ReportErrorOnWithNote(std::string_view symbol, int n, std::string_view note) {
   const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;
-  Announce(Shown(symbol), n);
+  Announce(Shown(symbol), n, note);
   if (!push) AbandonToTopLevel();
   RunNestedLevel(false);
   // The statement that failed cannot go on: it is abandoned, and its level reads the next one.
