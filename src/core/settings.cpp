@@ -3,6 +3,7 @@
 namespace zandrel {
 
 bool Timing;
+bool IntegerMode = false;
 int ArrayInitialIndex;
 bool PushAfterErrors;
 bool SymmetricModular;

@@ -44,6 +44,10 @@ extern int32_t StashLevel;
 // backslash in ugly printing.
 extern char CommentChar;
 
+// Integer mode of stored code (after the statement "Integer"): the interpreter evaluates on machine
+// integers, and the dense matrix product forms its entries as wrapping 32-bit sums.
+extern bool IntegerMode;
+
 // Every setting to its start-up default.
 void SetSettingDefaults();
 

@@ -18,8 +18,6 @@
 
 namespace zandrel {
 
-bool IntegerMode = false;
-
 namespace {
 
 constexpr int kOverflowError = 25;

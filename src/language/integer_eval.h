@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
-#include "value/quoly.h"
 #include "core/console.h"
+#include "core/settings.h"  // IntegerMode: on while stored code runs after "Integer"
+#include "value/quoly.h"
 
 namespace zandrel {
-
-// On while stored code runs after "Integer"; cleared when the control statement ends.
-extern bool IntegerMode;
 
 // Sum and product of machine integers in the ground ring: reduced in a modular ring,
 // exclusive or in a field, checked against overflow otherwise.
