@@ -265,7 +265,7 @@ void VisitSparseEntries(SparseBlock* rows, void (*visit)(Quoly& value)) {
       for (ColmNode** link = &head; *link != nullptr;) {
         ColmNode* node = *link;
         visit(*node->value);
-        if (!QuolyIsZero(*node->value)) {
+        if (node->value->recorded || !QuolyIsZero(*node->value)) {
           link = &node->next;
           continue;
         }
@@ -400,6 +400,19 @@ void VisitArrays(void (*visit)(ArrayRecord& array)) {
       a = next;
     }
   }
+}
+
+std::vector<Quoly*> ElementValues(const ArrayRecord& array) {
+  std::vector<Quoly*> values;
+  for (int64_t s = array.firstSlot; s <= array.lastSlot; ++s) {
+    if (StoreSlot(s) != nullptr) values.push_back(StoreSlot(s));
+  }
+  for (SparseBlock* block = array.sparseRows; block != nullptr; block = block->next) {
+    for (ColmNode* head : block->rowHeads) {
+      for (ColmNode* node = head; node != nullptr; node = node->next) values.push_back(node->value);
+    }
+  }
+  return values;
 }
 
 std::vector<ArrayRecord*> ArraysNamed(std::string_view name) {

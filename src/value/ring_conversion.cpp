@@ -355,6 +355,7 @@ void ConvertToModularRing(int32_t m, const SymbolList* list) {
       ConvertToModular(*item.value);
     }
   }
+  SweepStores();
 }
 
 void ConvertToRationalRing(const SymbolList* list) {
