@@ -6,6 +6,7 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "value/quoly_arith.h"
+#include "value/ring_conversion.h"
 
 namespace zandrel {
 
@@ -117,13 +118,22 @@ ArrayRecord& ArrayOf(const ElementReference& element) {
 
 const Quoly& ElementValue(const ElementReference& element) {
   const ArrayRecord& array = ArrayOf(element);
-  if (array.IsSparse()) return SparseLookup(array.sparseRows, element.row, element.column);
-  Quoly*& slot = DenseElement(array, element.row - 1, element.column - 1);
-  if (slot == nullptr) {
-    slot = NewIntegerValue(0);
-    if (IsNumberedEntry(element)) WarnUninitialized("Warning. Uninitialized array element in % has been set to 0.");
+  const Quoly* value;
+  if (array.IsSparse()) {
+    const ColmNode* entry = *SparseFind(array.sparseRows, element.row, element.column);
+    if (entry == nullptr || entry->column != element.column) return SparseLookup(array.sparseRows, element.row, element.column);
+    value = entry->value;
+  } else {
+    Quoly*& slot = DenseElement(array, element.row - 1, element.column - 1);
+    if (slot == nullptr) {
+      slot = NewIntegerValue(0);
+      if (IsNumberedEntry(element)) WarnUninitialized("Warning. Uninitialized array element in % has been set to 0.");
+    }
+    value = slot;
   }
-  return *slot;
+  // A symbol list may have left the element in the other ground ring, where it cannot be used.
+  if (!ValueInCurrentRing(*value)) ReportErrorAt(element.name, 115);
+  return *value;
 }
 
 Value CopyOfElement(const ElementReference& element) { return Value(CopyValue(ElementValue(element))); }

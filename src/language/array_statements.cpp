@@ -4,11 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings.h"
 #include "language/array_elements.h"
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/statements.h"
+#include "linalg/array_writer.h"
 #include "numbers/ring/ground_ring.h"
 
 namespace zandrel {
@@ -70,10 +72,82 @@ std::vector<ArrayRecord*> ArraysNamedOrError(const Token& name) {
   return arrays;
 }
 
-// The code of a character: the word of a residue, else the number's digit.
-int32_t CharacterCode(const Number& n) { return WordMode ? n.word : n.digits[0]; }
+// The prompt of one element: the prompts of the command levels, then name "[" indices "] := ".
+void PromptForElement(const ArrayRecord& array, int64_t row, int64_t column, bool characters) {
+  WriteLineEnd();
+  for (int level = 0; level < CommandLevel; ++level) WriteText(PromptText);
+  WriteText(array.Name());
+  WriteChar('[');
+  WriteText(std::to_string(row - 1 + ArrayInitialIndex));
+  if (!array.oneDimensional) {
+    WriteChar(',');
+    WriteText(std::to_string(column - 1 + ArrayInitialIndex));
+  }
+  WriteText(characters ? "] := '" : "] := ");
+  FlushOutput();
+}
+
+// The answer for one element, typed at the console: an expression, or a character after the
+// opening quote of the prompt. False when the answer is "@", which ends the reading.
+bool AnswerElement(const ElementReference& element, bool characters) {
+  ConsoleAnswerScope answer;
+  TextInput& console = TextInput::Console();
+  if (characters) {
+    bool endOfLine = false;
+    ReadRawToken(endOfLine, CodeCursor, CurrentToken, console);
+    StoreElement(element, IntegerValue(static_cast<unsigned char>(CurrentToken.First())));
+    console.DiscardLine();
+    return true;
+  }
+  NextToken(console);
+  if (Is('@')) return false;
+  StoreElement(element, EvalExpression(console));
+  return true;
+}
 
 }  // namespace
+
+ArrayRecord& ReadArrayName(TextInput& in) {
+  if (Is('<')) ReportError(176);
+  if (Is('%')) return NumberedArrayAt(ReadNumberedEntry(in));
+  ArrayRecord* array = FindArray(CurrentToken.View());
+  if (array == nullptr) ReportError(28);
+  NextToken(in);
+  return *array;
+}
+
+void InputElement(TextInput& in, const Token& name) {
+  const ElementReference element = ReadElement(in, name);
+  PromptForElement(ArrayOf(element), element.row, element.column, false);
+  AnswerElement(element, false);
+}
+
+void InputArray(TextInput& in) {
+  NextToken(in);
+  ArrayRecord& array = ReadArrayName(in);
+  if (Is('[')) ReportNotImplemented();  // index ranges
+  if (array.IsSparse()) ReportError(242);
+  bool characters = false;
+  if (Is(':')) {
+    NextToken(in);
+    if (!CurrentToken.Is("char")) ReportError(334);
+    characters = true;
+    NextToken(in);
+  }
+  if (Is(']')) {
+    NextToken(in);
+  } else if (!Is(';') && !Is(kEndOfCode)) {
+    ReportError(107);
+  }
+  ElementReference element;
+  element.name.Set(array.Name());
+  for (element.row = 1; element.row <= array.rows; ++element.row) {
+    for (element.column = 1; element.column <= array.Columns(); ++element.column) {
+      PromptForElement(ArrayOf(element), element.row, element.column, characters);
+      if (!AnswerElement(element, characters)) return;
+    }
+  }
+}
 
 Value DeclareArrays(TextInput& in) {
   NextToken(in);

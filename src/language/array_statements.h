@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "language/token.h"
 #include "linalg/array_store.h"
 #include "value/quoly.h"
 
@@ -25,6 +26,17 @@ void CancelOlderArrays(TextInput& in);
 // "%" "[" i "]" followed by ":=" "[" name "]" (the entry refers to that array), or by an element
 // "[" indices "]" that is assigned (":=") or starts an expression.
 Value NumberedArrayStatement(TextInput& in);
+
+// "[" name "]" or "[" "%" "[" i "]" "]", CurrentToken being the token after the "[": the array
+// (errors 28, 220); the closing "]" is left to the caller. Index ranges after the name are not
+// read here.
+ArrayRecord& ReadArrayName(TextInput& in);
+
+// The input statement's array forms, CurrentToken being the "[" after the name (one element) or
+// the "[" after the "?" (a whole dense array, row by row, or as characters with ":" "char"): each
+// element is asked for at the console; an answer "@" ends the reading.
+void InputElement(TextInput& in, const Token& name);
+void InputArray(TextInput& in);
 
 // "[" name "]", CurrentToken being the "[": the characters whose codes the array holds, at most
 // 255, blanks and unset elements skipped (errors 28, 258, 259, 260, 24).

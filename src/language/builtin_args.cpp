@@ -32,6 +32,7 @@ Value ExpressionArgument(TextInput& in) {
 
 const Quoly& Argument::Get() {
   if (own_ != nullptr) return *own_;
+  if (element_) return ElementValue(*element_);
   ScalarVariable* variable = LookupVariable(name_);
   if (variable != nullptr) return UsableValue(*variable);
   ReportErrorOrWarningAt(name_, 19);
@@ -39,17 +40,13 @@ const Quoly& Argument::Get() {
   return *own_;
 }
 
-// Elements of arrays and of numbered arrays are references too, once arrays exist.
+// Elements of arrays and of numbered arrays are references too.
 Argument ReferenceArgument(TextInput& in) {
   if (Is('<')) ReportError(243);
-  if (Is('%')) {
-    NextToken(in);
-    if (!Is('[')) ReportError(217);
-    ReportNotImplemented();  // numbered arrays
-  }
+  if (Is('%')) return Argument(ReadNumberedElement(in));
   const Token name = CurrentToken;
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
+  if (Is('[')) return Argument(ReadElement(in, name));
   if (!IsLowercaseName(name) || LookupVariable(name) == nullptr) {
     ReportErrorOrWarningAt(name, 19);
     return Argument(IntegerValue(0));
@@ -81,13 +78,23 @@ std::pair<Argument, Argument> TwoArguments(TextInput& in) {
   return {std::move(a), std::move(b)};
 }
 
-Token ReadTarget(TextInput& in, int error) {
+void Target::Store(Value value) const {
+  if (element_) return StoreElement(*element_, std::move(value));
+  StoreVariable(name_, std::move(value));
+}
+
+Value Target::Take(int32_t left) const {
+  if (element_) return TakeElement(*element_, left);
+  return Value(std::exchange(VariableNamed(name_).value, NewIntegerValue(left)));
+}
+
+Target ReadTarget(TextInput& in, int error) {
   if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) ReportError(error);
   const Token name = CurrentToken;
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
+  Target target = Is('[') ? Target(name, ReadElement(in, name)) : Target(name);
   if (IsPostfixOperator(CurrentToken)) ReportError(error);
-  return name;
+  return target;
 }
 
 bool ReadCount(TextInput& in, int32_t& value) {

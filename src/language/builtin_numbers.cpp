@@ -1,5 +1,6 @@
 #include "language/builtin_numbers.h"
 
+#include <optional>
 #include <cmath>
 #include <utility>
 
@@ -79,15 +80,15 @@ Value BuiltinExtendedGcd(TextInput& in) {
   ExpectToken(in, ',', 202);
   Value b = ExpressionArgument(in);
   ExpectToken(in, ',', 202);
-  const Token s = ReadTarget(in, 232);
+  const Target s = ReadTarget(in, 232);
   ExpectToken(in, ',', 202);
-  const Token t = ReadTarget(in, 232);
+  const Target t = ReadTarget(in, 232);
   ExpectToken(in, ')', 1);
   if (HasDenominator(*a) || HasDenominator(*b)) ReportError(203);
   if (!a->isNumber || !b->isNumber) {
     PolynomialCofactors cofactors = PolynomialExtendedGcd(*a, *b);
-    StoreVariable(s, std::move(cofactors.s));
-    StoreVariable(t, std::move(cofactors.t));
+    s.Store(std::move(cofactors.s));
+    t.Store(std::move(cofactors.t));
     return std::move(cofactors.g);
   }
   if (WordMode) ReportError(ModularRing ? 347 : 62);
@@ -95,8 +96,8 @@ Value BuiltinExtendedGcd(TextInput& in) {
   NumberRecord sa = NewNumberRecord();
   NumberRecord tb = NewNumberRecord();
   NumGcdExt(*g, *sa, *tb, NumberOf(*a), NumberOf(*b));
-  StoreVariable(s, NumberValue(std::move(sa)));
-  StoreVariable(t, NumberValue(std::move(tb)));
+  s.Store(NumberValue(std::move(sa)));
+  t.Store(NumberValue(std::move(tb)));
   return NumberValue(std::move(g));
 }
 
@@ -115,13 +116,13 @@ Value BuiltinDivides(TextInput& in, DivisibilityForm form) {
   const Token divisor = CurrentToken;
   Value d = ExpressionArgument(in);
   ExpectToken(in, ',', 202);
-  Token q;
+  std::optional<Target> q;
   Value n;
   if (form == DivisibilityForm::MovedTarget) {
     if (!Is('^')) ReportError(316);
     NextToken(in);
     q = ReadTarget(in, 316);
-    n = MoveOutVariable(q);
+    n = q->IsElement() ? q->Take(1) : MoveOutVariable(q->Name());
   } else {
     n = ExpressionArgument(in);
     if (form == DivisibilityForm::Plain && Is(',')) {
@@ -136,22 +137,22 @@ Value BuiltinDivides(TextInput& in, DivisibilityForm form) {
     return IntegerValue(0);
   }
   Value quotient;
-  const bool divides = TrialDivide(*n, *d, q.length > 0 ? &quotient : nullptr, form == DivisibilityForm::PreTested);
-  if (q.length > 0) StoreVariable(q, divides ? std::move(quotient) : IntegerValue(1));
+  const bool divides = TrialDivide(*n, *d, q ? &quotient : nullptr, form == DivisibilityForm::PreTested);
+  if (q) q->Store(divides ? std::move(quotient) : IntegerValue(1));
   return IntegerValue(divides ? 1 : 0);
 }
 
 // The remainder of polynomials, with the quotient stored in q.
-Value PolynomialRemainder(const Quoly& a, const Quoly& b, const Token& divisor, const Token& q) {
+Value PolynomialRemainder(const Quoly& a, const Quoly& b, const Token& divisor, const Target& q) {
   if (HasDenominator(a) || HasDenominator(b)) ReportErrorAt(divisor, 210);
   if (QuolyIsZero(b)) {
     ReportErrorOrWarningAt(divisor, 22);
-    StoreVariable(q, IntegerValue(0));
+    q.Store(IntegerValue(0));
     return IntegerValue(0);
   }
   Value quotient, remainder;
   QuotientAndRemainder(a, b, quotient, remainder);
-  StoreVariable(q, std::move(quotient));
+  q.Store(std::move(quotient));
   return remainder;
 }
 
@@ -164,21 +165,21 @@ Value BuiltinRemainder(TextInput& in) {
   const Token divisor = CurrentToken;
   Value b = ExpressionArgument(in);
   ExpectToken(in, ',', 202);
-  const Token q = ReadTarget(in, 232);
-  if (IsPolyVarName(q.View())) ReportError(125);
+  const Target q = ReadTarget(in, 232);
+  if (IsPolyVarName(q.Name().View())) ReportError(125);
   ExpectToken(in, ')', 1);
   if (!a->isNumber || !b->isNumber) return PolynomialRemainder(*a, *b, divisor, q);
   const Number& v = NumberOf(*b);
   if (IsZero(v)) {
     ReportErrorOrWarningAt(divisor, 22);
-    StoreVariable(q, IntegerValue(0));
+    q.Store(IntegerValue(0));
     return IntegerValue(0);
   }
   NumberRecord quotient = NewNumberRecord();
   NumberRecord remainder = NewNumberRecord();
   TruncatedDivMod(*remainder, *quotient, v, NumberOf(*a));
   if (NonNegativeMod && IsNegative(*remainder)) LiftRemainder(*remainder, *quotient, v);
-  StoreVariable(q, NumberValue(std::move(quotient)));
+  q.Store(NumberValue(std::move(quotient)));
   return NumberValue(std::move(remainder));
 }
 

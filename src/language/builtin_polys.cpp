@@ -619,8 +619,15 @@ Value BuiltinDropDenominator(TextInput& in) {
   if (Is('[')) ReportNotImplemented();  // arrays
   ExpectToken(in, '(', 177);
   if (Is('[')) ReportNotImplemented();  // arrays
-  const Token name = ReadTarget(in, 316);
+  const Target target = ReadTarget(in, 316);
   ExpectToken(in, ')', 1);
+  if (target.IsElement()) {
+    Value value = target.Take(0);
+    DropDenominator(*value);
+    target.Store(std::move(value));
+    return IntegerValue(0);
+  }
+  const Token& name = target.Name();
   ScalarVariable* variable = LookupVariable(name);
   if (variable == nullptr) {
     ReportErrorOrWarningAt(name, 19);

@@ -98,12 +98,12 @@ Value RandomForm(TextInput& in) {
 
 
 // '(' target ',' target ')'
-std::pair<Token, Token> TwoTargets(TextInput& in) {
+std::pair<Target, Target> TwoTargets(TextInput& in) {
   NextToken(in);
   ExpectToken(in, '(', 177);
-  const Token first = ReadTarget(in, 316);
+  Target first = ReadTarget(in, 316);
   ExpectToken(in, ',', 202);
-  const Token second = ReadTarget(in, 316);
+  Target second = ReadTarget(in, 316);
   ExpectToken(in, ')', 1);
   return {first, second};
 }
@@ -111,14 +111,16 @@ std::pair<Token, Token> TwoTargets(TextInput& in) {
 // The first target's value goes to the second without a copy; the first is left 0.
 Value Move(TextInput& in) {
   const auto [from, to] = TwoTargets(in);
-  Value moved(std::exchange(VariableNamed(from).value, NewIntegerValue(0)));
-  StoreVariable(to, std::move(moved));
+  to.Store(from.Take(0));
   return IntegerValue(0);
 }
 
 Value Swap(TextInput& in) {
   const auto [first, second] = TwoTargets(in);
-  std::swap(VariableNamed(first).value, VariableNamed(second).value);
+  Value a = first.Take(0);
+  Value b = second.Take(0);
+  first.Store(std::move(b));
+  second.Store(std::move(a));
   return IntegerValue(0);
 }
 

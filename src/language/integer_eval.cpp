@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "core/settings.h"
+#include "language/array_elements.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/statements.h"
@@ -177,7 +179,7 @@ int32_t IntegerPrimary(TextInput& in) {
   if (IsLowercaseName(CurrentToken)) {
     const Token name = CurrentToken;
     NextToken(in);
-    if (Is('[')) ReportNotImplemented();  // array elements
+    if (Is('[')) return IntegerOfValue(ElementValue(ReadElement(in, name)));
     return VariableInteger(name);
   }
   if (CurrentToken.Is("GCD")) return IntegerGcd(in);
@@ -249,14 +251,26 @@ int32_t ContinueIntegerExpression(TextInput& in, int32_t left) {
   return left;
 }
 
+// The left side of an integer statement: a variable, or an array element.
+struct IntegerPlace {
+  Token name;
+  std::optional<ElementReference> element;
+
+  int32_t Read() const { return element ? IntegerOfValue(ElementValue(*element)) : VariableInteger(name); }
+  void Write(int32_t v) const {
+    if (element) return StoreElement(*element, IntegerValue(v));
+    SetVariableToInteger(name, v);
+  }
+};
+
 // ':+' or ':-' with an optional amount, added without reduction or check of the range.
-void IncrementInteger(TextInput& in, const Token& name) {
+void IncrementInteger(TextInput& in, const IntegerPlace& place) {
   const bool decrement = Is('-');
   NextToken(in);
   int32_t amount = 1;
   if (Is('(') || IsDigit(CurrentToken.First()) || IsLowercaseName(CurrentToken)) amount = IntegerFactor(in);
-  const int32_t current = VariableInteger(name);
-  SetVariableToInteger(name, Checked(int64_t{current} + (decrement ? -int64_t{amount} : amount)));
+  const int32_t current = place.Read();
+  place.Write(Checked(int64_t{current} + (decrement ? -int64_t{amount} : amount)));
 }
 
 }  // namespace
@@ -267,19 +281,19 @@ int32_t EvalIntegerExpression(TextInput& in) {
 
 Value ExecuteIntegerStatement(TextInput& in) {
   if (!IsLowercaseName(CurrentToken)) return IntegerValue(EvalIntegerExpression(in));
-  const Token name = CurrentToken;
+  IntegerPlace place{CurrentToken, std::nullopt};
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
+  if (Is('[')) place.element = ReadElement(in, place.name);
   if (!Is(':')) {
-    const int32_t first = ApplyIntegerPostfix(in, VariableInteger(name));
+    const int32_t first = ApplyIntegerPostfix(in, place.Read());
     return IntegerValue(ContinueIntegerExpression(in, ContinueIntegerTerm(in, first)));
   }
   NextToken(in);
   if (Is('=')) {
     NextToken(in);
-    SetVariableToInteger(name, EvalIntegerExpression(in));
+    place.Write(EvalIntegerExpression(in));
   } else if (Is('+') || Is('-')) {
-    IncrementInteger(in, name);
+    IncrementInteger(in, place);
   } else {
     ReportError(317);
   }

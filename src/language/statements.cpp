@@ -9,6 +9,7 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
+#include "linalg/array_writer.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
 #include "poly/poly_vars.h"
@@ -227,6 +228,24 @@ void PrintValueItem(TextInput& in, bool inList) {
   PadTo(start, width);
 }
 
+// '[' array ']' [ ':' ( 'char' | width ) ]: the array in the display form; a lone item at the
+// console keeps its brackets, and a named array its name, while in a list the elements stand
+// alone.
+void PrintArrayItem(TextInput& in, bool inList) {
+  NextToken(in);
+  if (Is('<')) ReportNotImplemented();  // the last array result
+  const ArrayRecord& array = ReadArrayName(in);
+  if (Is('[')) ReportNotImplemented();  // index ranges
+  if (!Is(']')) ReportError(24);
+  NextToken(in);
+  DisplayForm form;
+  const int width = ItemWidth(in, form.characters);
+  if (width >= 0) form.width = width;
+  form.bracketed = !inList;
+  form.namePrefix = !inList;
+  WriteArrayDisplay(TextSink::Console(), ViewOf(array), form);
+}
+
 void PrintItem(TextInput& in, bool inList) {
   if (Is('\'')) return PrintQuotedText(in);
   if (Is(';') || Is(kEndOfCode)) {
@@ -234,7 +253,7 @@ void PrintItem(TextInput& in, bool inList) {
     WriteLineEnd();
     return;
   }
-  if (Is('[')) ReportNotImplemented();  // arrays
+  if (Is('[')) return PrintArrayItem(in, inList);
   PrintValueItem(in, inList);
 }
 
@@ -304,13 +323,15 @@ void CancelStatement(TextInput& in) {
 // ---------------------------------------------------------------------------------------------
 // Input.
 
-// input -> '?' name: the value is typed at the console after the prompt "name := ".
+// input -> '?' name [ '[' indices ']' ] | '?' '[' array ']': the value is typed at the console
+// after the prompt "name := ", or each element's after its own prompt.
 void InputStatement(TextInput& in) {
   NextToken(in);
+  if (Is('[')) return InputArray(in);
   if (!IsLowercaseName(CurrentToken)) ReportError(3);
   const Token name = CurrentToken;
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // array elements
+  if (Is('[')) return InputElement(in, name);
   WriteLineEnd();
   for (int level = 0; level < CommandLevel; ++level) WriteText(PromptText);
   WriteText(name.View());

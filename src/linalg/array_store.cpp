@@ -259,6 +259,24 @@ ColmNode* TakeColmNode(int32_t column, Quoly* value, ColmNode* next) {
 
 void GiveColmNode(ColmNode* node) { colmPool.Give(node); }
 
+void VisitSparseEntries(SparseBlock* rows, void (*visit)(Quoly& value)) {
+  for (SparseBlock* block = rows; block != nullptr; block = block->next) {
+    for (ColmNode*& head : block->rowHeads) {
+      for (ColmNode** link = &head; *link != nullptr;) {
+        ColmNode* node = *link;
+        visit(*node->value);
+        if (node->value->recorded || !QuolyIsZero(*node->value)) {
+          link = &node->next;
+          continue;
+        }
+        *link = node->next;
+        GiveQuoly(node->value);
+        colmPool.Give(node);
+      }
+    }
+  }
+}
+
 // ---- Named arrays -----------------------------------------------------------------------------
 
 ArrayRecord* FindArray(std::string_view name) {
@@ -384,6 +402,19 @@ void VisitArrays(void (*visit)(ArrayRecord& array)) {
   }
 }
 
+std::vector<Quoly*> ElementValues(const ArrayRecord& array) {
+  std::vector<Quoly*> values;
+  for (int64_t s = array.firstSlot; s <= array.lastSlot; ++s) {
+    if (StoreSlot(s) != nullptr) values.push_back(StoreSlot(s));
+  }
+  for (SparseBlock* block = array.sparseRows; block != nullptr; block = block->next) {
+    for (ColmNode* head : block->rowHeads) {
+      for (ColmNode* node = head; node != nullptr; node = node->next) values.push_back(node->value);
+    }
+  }
+  return values;
+}
+
 std::vector<ArrayRecord*> ArraysNamed(std::string_view name) {
   std::vector<ArrayRecord*> named;
   for (ArrayRecord* a = chains[BucketOf(name)]; a != nullptr; a = a->next) {
@@ -416,6 +447,21 @@ void DeleteAllArrays() {
   StoreTop = 0;
   nextSerial = 1;
   ForgetAllNumberedArrays();
+}
+
+void VisitArrayValues(void (*visit)(Quoly& value)) {
+  for (int64_t s = 1; s <= StoreTop; ++s) {
+    if (Quoly* q = StoreSlot(s)) visit(*q);
+  }
+  for (ArrayRecord* chain : chains) {
+    for (ArrayRecord* a = chain; a != nullptr; a = a->next) {
+      if (a->IsSparse() && !a->IsParameter()) VisitSparseEntries(a->sparseRows, visit);
+    }
+  }
+}
+
+void DropZeroSparseEntries() {
+  VisitArrayValues([](Quoly&) {});
 }
 
 // ---- Numbered arrays --------------------------------------------------------------------------

@@ -93,6 +93,9 @@ const Quoly& SparseLookup(SparseBlock* rows, int64_t r, int64_t c);
 // The link that holds entry (r, c) or would hold it when inserted (column order kept).
 ColmNode** SparseFind(SparseBlock* rows, int64_t r, int64_t c);
 ColmNode* TakeColmNode(int32_t column, Quoly* value, ColmNode* next);
+// Calls `visit` on every entry; an entry whose value the visit made 0 leaves its row, unless the
+// records of a change of ground ring keep it for their replay.
+void VisitSparseEntries(SparseBlock* rows, void (*visit)(Quoly& value));
 void GiveColmNode(ColmNode* node);  // the node alone; its value stays with the caller
 
 // ---- Named arrays -----------------------------------------------------------------------------
@@ -120,6 +123,8 @@ void DeleteArrays(const std::vector<ArrayRecord*>& arrays);
 void ConvertToSparse(ArrayRecord* array);
 // Calls `visit` on every array, chain by chain.
 void VisitArrays(void (*visit)(ArrayRecord& array));
+// The values an array holds: every set dense element, every sparse entry.
+std::vector<Quoly*> ElementValues(const ArrayRecord& array);
 // Every array of that name, newest first.
 std::vector<ArrayRecord*> ArraysNamed(std::string_view name);
 // Every array in the order of listings: sorted by name (arrays of one name in their chain order)
@@ -127,6 +132,12 @@ std::vector<ArrayRecord*> ArraysNamed(std::string_view name);
 std::vector<ArrayRecord*> ArraysForListing();
 // Every array deleted: the session's end.
 void DeleteAllArrays();
+
+// The arrays as a store of values for a change of ground ring or of the polynomial variables:
+// every dense element, and every entry of every sparse array once (an array parameter shares its
+// target's rows). Sparse entries that became 0 leave their rows, during the visit or at the sweep.
+void VisitArrayValues(void (*visit)(Quoly& value));
+void DropZeroSparseEntries();
 
 // ---- Numbered arrays --------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "language/poly_readin.h"
 #include "language/statements.h"
 #include "language/symbols.h"
+#include "linalg/array_writer.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/gcd_stash.h"
@@ -296,6 +297,7 @@ void ListVariables(TextInput& in) {
   WriteText("arrays:");
   WriteLineEnd();
   WriteLineEnd();
+  for (const ArrayRecord* array : ArraysForListing()) WriteArrayHeader(TextSink::Console(), *array);
   CurrentToken.SetChar('@');
 }
 

@@ -164,6 +164,7 @@ void CancelVariable(const std::string& name) {
   VisitStoredValues(MakeImage);
   RemovePolyVar(level);
   for (Image& image : images) StoreImage(image);
+  SweepStores();
 }
 
 bool Announced(bool interactive) { return !FromStoredCode() || interactive || ExtraVerbosity; }

@@ -1,8 +1,10 @@
 #include "session/ring_command.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/errors.h"
@@ -11,6 +13,7 @@
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "language/symbols.h"
+#include "linalg/array_store.h"
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
@@ -36,8 +39,16 @@ struct ListFault {
   int error;
 };
 
+// An array named by a symbol list: all its elements are converted.
+struct ListedArrayItem {
+  Token first;                   // its name, or "%" for a numbered-array entry
+  std::optional<int32_t> entry;  // the entry
+  bool record;
+};
+
 struct ListReading {
   SymbolList list;
+  std::vector<ListedArrayItem> arrays;
   std::vector<ListFault> faults;
 
   void Fault(int error) { faults.push_back({std::string(CurrentToken.View()), error}); }
@@ -67,19 +78,35 @@ void AddListItem(SymbolList& list, const ScalarVariable& variable, bool record) 
 
 bool AtListEnd(char closing) { return Is(closing) || Is(';') || Is(kEndOfCode); }
 
+// The array item at the token after its '[': a name, or "%" "[" i "]" with i a number written
+// out (an entry counted from ArrayInitialIndex); nil when it names no array.
+ArrayRecord* ListedArray(const Token& first, std::optional<int32_t> entry) {
+  if (!first.IsChar('%')) return FindArray(first.View());
+  return entry && *entry >= 0 && *entry < kNumberedArrays ? NumberedArray(*entry) : nullptr;
+}
+
 // '[' array ']', with CurrentToken after the '[': a named array, or "%" and a numbered-array entry
-// in brackets. No array exists yet, so the item names nothing: error 28, or 220 for an entry.
-void ReadArrayItem(TextInput& in, ListReading& reading, char closing) {
+// in brackets. The array is looked up again just before the conversion.
+void ReadArrayItem(TextInput& in, ListReading& reading, char closing, bool record) {
   const Token first = CurrentToken;
+  std::optional<int32_t> entry;
   int depth = 1;
   while (!AtListEnd(closing) || (depth > 1 && Is(closing))) {
     if (Is('[')) ++depth;
     if (Is(']') && --depth == 0) break;
+    int32_t i = 0;
+    if (depth == 2 && IsDigit(CurrentToken.First()) && std::from_chars(CurrentToken.text, CurrentToken.text + CurrentToken.length, i).ec == std::errc()) {
+      entry = i - ArrayInitialIndex;
+    }
     NextToken(in);
   }
   if (!Is(']')) return reading.Fault(24);
   NextToken(in);
-  reading.faults.push_back({std::string(first.View()), first.IsChar('%') ? 220 : 28});
+  if (ListedArray(first, entry) == nullptr) {
+    reading.faults.push_back({std::string(first.View()), first.IsChar('%') ? 220 : 28});
+    return;
+  }
+  reading.arrays.push_back({first, entry, record});
 }
 
 // item -> ['*'] name | ['*'] '[' array ']' | '**'
@@ -100,7 +127,7 @@ void ReadSymbolListItem(TextInput& in, ListReading& reading, char closing) {
   }
   if (Is('[')) {
     NextToken(in);
-    return ReadArrayItem(in, reading, closing);
+    return ReadArrayItem(in, reading, closing, record);
   }
   const ScalarVariable* variable = IsLowercaseName(CurrentToken) ? LookupVariable(CurrentToken) : nullptr;
   if (variable == nullptr) {
@@ -185,6 +212,18 @@ void AnnounceChange(bool verbose, std::string_view message, ListReading* reading
   if (reading != nullptr) ReportListFaults(reading->faults);
 }
 
+// Every element of the arrays listed, each value once (an array parameter shares its target's).
+void AddListedElements(ListReading& reading) {
+  std::unordered_set<const Quoly*> added;
+  for (const ListedArrayItem& item : reading.arrays) {
+    const ArrayRecord* array = ListedArray(item.first, item.entry);
+    if (array == nullptr) continue;
+    for (Quoly* value : ElementValues(*array)) {
+      if (added.insert(value).second) reading.list.items.push_back({value, std::string(array->Name()), item.record});
+    }
+  }
+}
+
 // The list with the value of each item looked up now, just before the conversion: the answer to
 // the modulus prompt is an expression, which may assign or ask for the listed variables. A name
 // that no longer has a variable drops out.
@@ -197,6 +236,7 @@ const SymbolList* ListedValues(ListReading* reading) {
     item.value = variable != nullptr ? variable->value : nullptr;
     return item.value == nullptr;
   });
+  AddListedElements(*reading);
   return &reading->list;
 }
 

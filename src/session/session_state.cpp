@@ -9,6 +9,7 @@
 #include "language/lexer.h"
 #include "language/statements.h"
 #include "language/symbols.h"
+#include "linalg/array_store.h"
 #include "memory/pools.h"
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/integer/number.h"
@@ -46,6 +47,7 @@ void ResetCommandLevels() {
 void ResetValues() {
   DropAllFixRecords();
   CancelAllVariables();
+  DeleteAllArrays();
   while (PolyVarCount > 0) RemovePolyVar(1);
   WordMode = ModularRing = FiniteField = GF256 = GF65536 = false;
   Modulus = -1;
@@ -69,6 +71,8 @@ void InitialiseSession() {
   BuildPrimeTables();
   SeedPolyPool(kPolyPoolSeed);
   RegisterValueStore(VisitVariableValues);
+  RegisterValueStore(VisitArrayValues);
+  RegisterStoreSweep(DropZeroSparseEntries);
   InstallCommandExecutor(ExecuteCommand);
   ResetSession();
   ComputeMemoryCeilings();

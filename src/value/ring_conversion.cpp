@@ -29,6 +29,11 @@ std::vector<ValueStore>& Stores() {
   return stores;
 }
 
+std::vector<StoreSweep>& Sweeps() {
+  static std::vector<StoreSweep> sweeps;
+  return sweeps;
+}
+
 
 // Whether a polynomial's numbers are words: all of them are, or none.
 bool PolyInWordForm(const PolyNode* p) {
@@ -332,6 +337,12 @@ void VisitStoredValues(ValueVisitor visit) {
   for (ValueStore store : Stores()) store(visit);
 }
 
+void RegisterStoreSweep(StoreSweep sweep) { Sweeps().push_back(sweep); }
+
+void SweepStores() {
+  for (StoreSweep sweep : Sweeps()) sweep();
+}
+
 bool ValueInCurrentRing(const Quoly& q) { return IsWordForm(q) == WordMode; }
 
 void ConvertToModularRing(int32_t m, const SymbolList* list) {
@@ -344,6 +355,7 @@ void ConvertToModularRing(int32_t m, const SymbolList* list) {
       ConvertToModular(*item.value);
     }
   }
+  SweepStores();
 }
 
 void ConvertToRationalRing(const SymbolList* list) {

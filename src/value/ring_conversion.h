@@ -22,6 +22,12 @@ using ValueStore = void (*)(ValueVisitor convert);
 void RegisterValueStore(ValueStore store);
 // Calls `visit` on every value of every registered store.
 void VisitStoredValues(ValueVisitor visit);
+// After stored values were changed outside a visit (the images of a cancelled polynomial
+// variable are stored once the visit that made them is over), each store drops what it must not
+// hold, such as a sparse entry that became 0. Stores that need it register their sweep once.
+using StoreSweep = void (*)();
+void RegisterStoreSweep(StoreSweep sweep);
+void SweepStores();
 
 // The values named by a symbol list, each at most once; a change then converts only these.
 struct SymbolList {

@@ -54,6 +54,8 @@ class SessionGenerator {
   void EmitUnimplementedStatement();
   void EmitTwoOnOneLine();
   void EmitPolynomialStatement();
+  void EmitArrayStatement();
+  void EmitArrayDeclaration();
 
   // Lines and the answers that questions asked by a line wait for.
   void Emit(const std::string& text);
@@ -109,6 +111,11 @@ class SessionGenerator {
   std::string PolyVariable();
   std::string PolyExpression(int depth);
 
+  // --- arrays (session_arrays.cpp) ---
+  std::string ArrayName();
+  std::string ArrayRange();
+  std::string ArrayOperand(int depth);
+
   void ApplyMutations();
 
   RandomSource random_;
@@ -117,6 +124,7 @@ class SessionGenerator {
   std::vector<std::string> pendingAnswers_;
   std::vector<std::string> assigned_;  // variables the session has given a value
   std::vector<std::string> polyVars_;  // polynomial variables the session has asked for
+  std::vector<std::string> arrays_;    // arrays the session has declared or assigned
 };
 
 // Token-level mutations of one line: deletion, duplication, exchange of neighbours,
