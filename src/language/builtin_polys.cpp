@@ -4,11 +4,13 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/console.h"
 #include "core/settings.h"
+#include "language/array_elements.h"
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -687,7 +689,8 @@ void WarnVanishedDenominator(const Token& name) {
 
 }  // namespace
 
-// '(' [ Numer '(' | Denom '(' ] target [ ')' ] { ',' e } ')' ':' '=' c
+// '(' [ Numer '(' | Denom '(' ] target [ ')' ] { ',' e } ')' ':' '=' c, the target a variable or
+// an array element, looked up again once c is known.
 Value BuiltinSetCoefficient(TextInput& in) {
   NextToken(in);
   ExpectToken(in, '(', 154);
@@ -698,9 +701,14 @@ Value BuiltinSetCoefficient(TextInput& in) {
   }
   if (!IsLowercaseName(CurrentToken)) ReportError(157);
   const Token name = CurrentToken;
-  ScalarVariable* variable = LookupVariable(name);
-  if (variable == nullptr) ReportError(19);
+  if (LookupVariable(name) == nullptr && FindArray(name.View()) == nullptr) ReportError(19);
   NextToken(in);
+  std::optional<ElementReference> element;
+  if (Is('[')) {
+    element = ReadElement(in, name);
+  } else if (LookupVariable(name) == nullptr) {
+    ReportErrorAt(name, 19);
+  }
   if (part != Part::Whole) ExpectToken(in, ')', 1);
   int count = 0;
   const ExponentVector exponents = ReadTermExponents(in, count);
@@ -714,20 +722,25 @@ Value BuiltinSetCoefficient(TextInput& in) {
   const PolyParts coefficient(*c);
   if (coefficient.denominator != nullptr || !LeadingLevelsUnused(coefficient.numerator, count)) ReportErrorAt(valueAt, 158);
 
-  Quoly& value = UsableValue(*variable);
-  if (part != Part::Whole && value.isNumber) ReportErrorAt(name, 67);
-  if (part == Part::Whole && !value.isNumber && value.denominator != nullptr) ReportErrorAt(name, 185);
-  Fraction f = ToFraction(value);
+  ScalarVariable* variable = element ? nullptr : LookupVariable(name);
+  if (!element && variable == nullptr) ReportErrorAt(name, 19);
+  const Quoly& current = element ? ElementValue(*element) : UsableValue(*variable);
+  if (part != Part::Whole && current.isNumber) ReportErrorAt(name, 67);
+  if (part == Part::Whole && !current.isNumber && current.denominator != nullptr) ReportErrorAt(name, 185);
+  Fraction f = ToFraction(current);
   OwnedPoly& changed = part == Part::Denominator ? f.denominator : f.numerator;
   if (changed == nullptr) changed = ConstantPoly(1);
   changed = WithCoefficient(changed.get(), exponents, count, coefficient.numerator);
+  Quoly& value = element ? ElementInPlace(*element) : *variable->value;
   if (part == Part::Denominator && PolyIsZero(f.denominator.get())) {
     WarnVanishedDenominator(name);
     SetValueToInteger(value, 0);
   } else {
     SetFromFraction(value, std::move(f));
   }
-  return CopyOf(value);
+  Value result = CopyOf(value);
+  if (element) DropZeroEntry(*element);
+  return result;
 }
 
 }  // namespace zandrel
