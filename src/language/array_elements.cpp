@@ -29,26 +29,6 @@ void CheckPosition(const ArrayRecord& array, int64_t row, int64_t column) {
   if (row < 1 || row > array.rows || column < 1 || column > array.Columns()) ReportError(27);
 }
 
-// "[" index [ "," index ] "]" for `array`, CurrentToken being the "[".
-void ReadPosition(TextInput& in, const ArrayRecord& array, ElementReference& element) {
-  NextToken(in);
-  const int64_t first = ReadIndex(in);
-  if (Is(',')) {
-    NextToken(in);
-    element.row = first;
-    element.column = ReadIndex(in);
-  } else if (array.Columns() == 1 || first < 1) {
-    element.row = first;
-    element.column = 1;
-  } else {  // the position in storage order
-    element.row = (first - 1) % array.rows + 1;
-    element.column = (first - 1) / array.rows + 1;
-  }
-  CheckPosition(array, element.row, element.column);
-  if (!Is(']')) ReportError(24);
-  NextToken(in);
-}
-
 ArrayRecord& NamedArray(const Token& name) {
   ArrayRecord* array = FindArray(name.View());
   if (array == nullptr) ReportErrorAt(name, 28);
@@ -68,6 +48,25 @@ void RemoveEntry(const ArrayRecord& array, const ElementReference& element) {
 }
 
 }  // namespace
+
+void ReadPosition(TextInput& in, const ArrayRecord& array, ElementReference& element) {
+  NextToken(in);
+  const int64_t first = ReadIndex(in);
+  if (Is(',')) {
+    NextToken(in);
+    element.row = first;
+    element.column = ReadIndex(in);
+  } else if (array.Columns() == 1 || first < 1) {
+    element.row = first;
+    element.column = 1;
+  } else {  // the position in storage order
+    element.row = (first - 1) % array.rows + 1;
+    element.column = (first - 1) / array.rows + 1;
+  }
+  CheckPosition(array, element.row, element.column);
+  if (!Is(']')) ReportError(24);
+  NextToken(in);
+}
 
 ElementReference ReadElement(TextInput& in, const Token& name) {
   ElementReference element;

@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "language/array_elements.h"
+#include "language/array_expr.h"
 #include "language/builtin_args.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -125,8 +126,8 @@ void InputElement(TextInput& in, const Token& name) {
 void InputArray(TextInput& in) {
   NextToken(in);
   ArrayRecord& array = ReadArrayName(in);
-  if (Is('[')) ReportNotImplemented();  // index ranges
   if (array.IsSparse()) ReportError(242);
+  const IndexBlock block = Is('[') ? ReadIndexRanges(in, array) : WholeArray(array);
   bool characters = false;
   if (Is(':')) {
     NextToken(in);
@@ -141,8 +142,9 @@ void InputArray(TextInput& in) {
   }
   ElementReference element;
   element.name.Set(array.Name());
-  for (element.row = 1; element.row <= array.rows; ++element.row) {
-    for (element.column = 1; element.column <= array.Columns(); ++element.column) {
+  for (element.row = block.firstRow + 1; element.row <= block.firstRow + block.rows; ++element.row) {
+    for (element.column = block.firstColumn + 1; element.column <= block.firstColumn + block.columns;
+         ++element.column) {
       PromptForElement(ArrayOf(element), element.row, element.column, characters);
       if (!AnswerElement(element, characters)) return;
     }
@@ -213,7 +215,10 @@ Value NumberedArrayStatement(TextInput& in) {
     NumberedArray(entry) = array;
     return IntegerValue(0);
   }
-  if (!Is('[')) ReportNotImplemented();  // array statements: the whole array displayed
+  if (!Is('[')) {
+    ShowNumberedArray(entry);
+    return nullptr;
+  }
   const ElementReference element = ReadElementOfEntry(in, entry);
   if (!Is(':')) return ContinueExpression(in, ContinueTerm(in, ApplyPostfix(in, CopyOfElement(element))));
   NextToken(in);

@@ -158,30 +158,6 @@ OwnedForms CompileForm(TextInput& in, std::string_view closer) {
 // ---------------------------------------------------------------------------------------------
 // Reading stored tokens.
 
-// Runs the code cursor along a stored list for a scope, putting back the reading position
-// that was there before.
-class StoredCodeScope {
- public:
-  explicit StoredCodeScope(CodeNode* list)
-      : savedCursor_(CodeCursor), savedToken_(CurrentToken), savedLookahead_(Lookahead) {
-    while (list->comment) list = list->next;
-    CodeCursor = list;
-    CurrentToken = list->token;
-  }
-  ~StoredCodeScope() {
-    CodeCursor = savedCursor_;
-    CurrentToken = savedToken_;
-    Lookahead = savedLookahead_;
-  }
-  StoredCodeScope(const StoredCodeScope&) = delete;
-  StoredCodeScope& operator=(const StoredCodeScope&) = delete;
-
- private:
-  CodeNode* savedCursor_;
-  Token savedToken_;
-  char savedLookahead_;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Conditions.
 
@@ -680,6 +656,21 @@ void ResetControlState() {
   IntegerMode = false;
   rangeNestingDepth = 0;
 }
+
+StoredCodeScope::StoredCodeScope(CodeNode* list)
+    : savedCursor_(CodeCursor), savedToken_(CurrentToken), savedLookahead_(Lookahead) {
+  while (list->comment) list = list->next;
+  CodeCursor = list;
+  CurrentToken = list->token;
+}
+
+StoredCodeScope::~StoredCodeScope() {
+  CodeCursor = savedCursor_;
+  CurrentToken = savedToken_;
+  Lookahead = savedLookahead_;
+}
+
+CodeNode* CompileBracketBody(TextInput& in) { return CompileTokens(in, "]", false, true); }
 
 Value EvalSigmaProd(TextInput& in, bool product) {
   // A body is stored again by each Sigma or Prod nested in it, so nesting costs time and memory

@@ -66,6 +66,26 @@ void ResetControlState();
 // Lists the control statement last typed at the console, indented 3; error 222 when none.
 void ListLastConsoleStatement();
 
+// Runs the code cursor along a stored list for a scope, putting back the reading position
+// that was there before.
+class StoredCodeScope {
+ public:
+  explicit StoredCodeScope(CodeNode* list);
+  ~StoredCodeScope();
+  StoredCodeScope(const StoredCodeScope&) = delete;
+  StoredCodeScope& operator=(const StoredCodeScope&) = delete;
+
+ private:
+  CodeNode* savedCursor_;
+  Token savedToken_;
+  char savedLookahead_;
+};
+
+// Stores the tokens up to the "]" that closes a "[" already read, CurrentToken being the first
+// of them (a body evaluated many times, as a Sigma body is); the list ends with the end-of-code
+// marker, and CurrentToken is left on the closing "]" (or on what ended the statement early).
+CodeNode* CompileBracketBody(TextInput& in);
+
 // The sum ("Sigma", product false) or product ("Prod") form: '<' header '>' '(' body ')'.
 Value EvalSigmaProd(TextInput& in, bool product);
 

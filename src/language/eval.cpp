@@ -6,6 +6,8 @@
 
 #include "core/settings.h"
 #include "language/array_elements.h"
+#include "language/array_expr.h"
+#include "language/array_result.h"
 #include "language/builtin_args.h"
 #include "language/builtins.h"
 #include "language/control.h"
@@ -132,13 +134,8 @@ Value Absolute(TextInput& in) {
 Value Floor(TextInput& in) {
   NextToken(in);
   Value value = EvalFactor(in);
-  if (WordMode && !ModularRing) ReportError(62);
-  if (!value->isRational) return value;
-  LocalNumber remainder;
-  NumberRecord quotient = NewNumberRecord();
-  NumDivMod(remainder, *quotient, RationalDenominator(*value), RationalNumerator(*value));
-  if (NumLess(remainder, NumZero)) NumAddTo(NumMinusOne, *quotient);
-  return NumberValue(std::move(quotient));
+  FloorValue(*value);
+  return value;
 }
 
 // '(' expression ')'
@@ -152,7 +149,7 @@ Value Parenthesised(TextInput& in) {
 Value PreviousValue(TextInput& in) {
   NextToken(in);
   if (CurrentToken.Is("F")) return RerunControlStatement(in);
-  if (Is('[')) ReportNotImplemented();  // array results
+  if (Is('[')) return ArrayResultElementValue(in);
   return Value(CopyValue(*PreviousResult));
 }
 
@@ -197,9 +194,8 @@ Value Primary(TextInput& in) {
 // The substitutions after "#(" when its first token is a polynomial variable v: "v = expression"
 // { "," name "=" expression } ")" (":=" also), or else a parenthesised expression that begins
 // with v, whose value then replaces the level-1 variable. Values are all evaluated before any
-// substitution; the substitutions are made from left to right.
-void SubstitutionList(TextInput& in, Quoly& value) {
-  std::vector<std::pair<int, Value>> substitutions;
+// substitution.
+void ReadSubstitutionList(TextInput& in, Substitutions& substitutions) {
   for (;;) {
     const Token name = CurrentToken;
     const int level = FindPolyVar(name.View());
@@ -208,8 +204,8 @@ void SubstitutionList(TextInput& in, Quoly& value) {
       Value v = ApplyPostfix(in, PolyVariableValue(level));
       v = ContinueExpression(in, ContinueTerm(in, std::move(v)));
       ExpectToken(in, ')', 150);
-      v = ApplyPostfix(in, std::move(v));
-      return Substitute(1, *v, value);
+      substitutions.emplace_back(1, ApplyPostfix(in, std::move(v)));
+      return;
     }
     if (level == 0) ReportErrorAt(name, 160);
     if (Is(':')) NextToken(in);
@@ -219,23 +215,18 @@ void SubstitutionList(TextInput& in, Quoly& value) {
     NextToken(in);
   }
   ExpectToken(in, ')', 150);
-  for (const auto& [level, v] : substitutions) Substitute(level, *v, value);
 }
 
-// "#" factor: the value of the factor replaces the level-1 variable; "#" "(" substitutions ")".
-void SubstitutionOperator(TextInput& in, Quoly& value) {
+// "#" and "[": the value at a matrix, kept as the statement's array result; the other postfix
+// operators do not apply to that value any more.
+bool HashOperator(TextInput& in, Quoly& value) {
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // a polynomial at a matrix
-  if (Is('(')) {
-    NextToken(in);
-    if (IsPolyVarName(CurrentToken.View())) return SubstitutionList(in, value);
-    Value v = EvalExpression(in);
-    ExpectToken(in, ')', 150);
-    v = ApplyPostfix(in, std::move(v));
-    return Substitute(1, *v, value);
+  if (Is('[')) {
+    EvalPolynomialAtMatrix(in, value);
+    return false;
   }
-  Value v = EvalFactor(in);
-  Substitute(1, *v, value);
+  ApplySubstitutions(ReadSubstitutions(in), value);
+  return true;
 }
 
 void Power(TextInput& in, Value& value) {
@@ -321,6 +312,37 @@ Value PolyVariableValue(int level) {
   Value value(TakeQuoly());
   MakeVariableValue(level, *value);
   return value;
+}
+
+Substitutions ReadSubstitutions(TextInput& in) {
+  Substitutions substitutions;
+  if (!Is('(')) {
+    substitutions.emplace_back(1, EvalFactor(in));
+    return substitutions;
+  }
+  NextToken(in);
+  if (IsPolyVarName(CurrentToken.View())) {
+    ReadSubstitutionList(in, substitutions);
+    return substitutions;
+  }
+  Value v = EvalExpression(in);
+  ExpectToken(in, ')', 150);
+  substitutions.emplace_back(1, ApplyPostfix(in, std::move(v)));
+  return substitutions;
+}
+
+void ApplySubstitutions(const Substitutions& substitutions, Quoly& value) {
+  for (const auto& [level, v] : substitutions) Substitute(level, *v, value);
+}
+
+void FloorValue(Quoly& value) {
+  if (WordMode && !ModularRing) ReportError(62);
+  if (!value.isRational) return;
+  LocalNumber remainder;
+  NumberRecord quotient = NewNumberRecord();
+  NumDivMod(remainder, *quotient, RationalDenominator(value), RationalNumerator(value));
+  if (NumLess(remainder, NumZero)) NumAddTo(NumMinusOne, *quotient);
+  SetValueToNumber(value, std::move(quotient));
 }
 
 int SuspendExpressionDepth() { return std::exchange(statementFactorDepth, 0); }
@@ -462,21 +484,35 @@ Value EvalFactor(TextInput& in) {
   return ApplyPostfix(in, Primary(in));
 }
 
+bool ApplyScalarPostfix(TextInput& in, Value& value) {
+  if (Is('^')) {
+    Power(in, value);
+  } else if (Is('!')) {
+    FactorialOperator(in, value);
+  } else if (Is('"')) {
+    QuolyDerivative(*value);
+    NextToken(in);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 Value ApplyPostfix(TextInput& in, Value value) {
   for (;;) {
-    if (Is('^')) {
-      Power(in, value);
-    } else if (Is('!')) {
-      FactorialOperator(in, value);
-    } else if (Is('"')) {
-      QuolyDerivative(*value);
-      NextToken(in);
-    } else if (Is('#')) {
-      SubstitutionOperator(in, *value);
-    } else {
+    if (Is('#')) {
+      if (!HashOperator(in, *value)) return value;
+    } else if (!ApplyScalarPostfix(in, value)) {
       return value;
     }
   }
 }
+
+Value EvalPrimary(TextInput& in) {
+  NestingGuard nesting;
+  return Primary(in);
+}
+
+void RemainderValue(Value& value, const Value& divisor, const Token& at) { IntegerDivision('|', value, divisor, at); }
 
 }  // namespace zandrel

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "language/token.h"
 #include "value/quoly.h"
@@ -23,6 +25,20 @@ Value EvalFactor(TextInput& in);
 Value ContinueExpression(TextInput& in, Value left);
 Value ContinueTerm(TextInput& in, Value left);
 Value ApplyPostfix(TextInput& in, Value value);
+
+// The pieces of a factor that array operands share: a primary form alone; one postfix "^", "!"
+// or '"' (false when CurrentToken is none of them); the substitutions after a "#", read once and
+// applied to any number of values.
+Value EvalPrimary(TextInput& in);
+bool ApplyScalarPostfix(TextInput& in, Value& value);
+using Substitutions = std::vector<std::pair<int, Value>>;  // (level, value), left to right
+Substitutions ReadSubstitutions(TextInput& in);
+void ApplySubstitutions(const Substitutions& substitutions, Quoly& value);
+
+// The floor of a rational number ("$"); other values are unchanged.
+void FloorValue(Quoly& value);
+// value := value "|" divisor, the remainder of the operator (divisor non-zero).
+void RemainderValue(Value& value, const Value& divisor, const Token& at);
 
 // The value of the variable whose name has just been read (CurrentToken is the token after it).
 // An unknown name just before ":" starts an assignment and is created with the value 0; any

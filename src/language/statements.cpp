@@ -5,6 +5,8 @@
 
 #include "core/settings.h"
 #include "language/array_elements.h"
+#include "language/array_expr.h"
+#include "language/array_result.h"
 #include "language/array_statements.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -233,17 +235,30 @@ void PrintValueItem(TextInput& in, bool inList) {
 // alone.
 void PrintArrayItem(TextInput& in, bool inList) {
   NextToken(in);
-  if (Is('<')) ReportNotImplemented();  // the last array result
-  const ArrayRecord& array = ReadArrayName(in);
-  if (Is('[')) ReportNotImplemented();  // index ranges
+  const bool previousResult = Is('<');
+  ArrayView view;
+  DisplayForm form;
+  if (previousResult) {
+    NextToken(in);
+    view = ArrayResultView();
+  } else {
+    const ArrayRecord& array = ReadArrayName(in);
+    view = ViewOf(array);
+    if (Is('[')) {
+      const IndexBlock block = ReadIndexRanges(in, array);
+      form.firstRow = block.firstRow;
+      form.lastRow = block.firstRow + block.rows - 1;
+      form.firstColumn = block.firstColumn;
+      form.lastColumn = block.firstColumn + block.columns - 1;
+    }
+  }
   if (!Is(']')) ReportError(24);
   NextToken(in);
-  DisplayForm form;
   const int width = ItemWidth(in, form.characters);
   if (width >= 0) form.width = width;
   form.bracketed = !inList;
-  form.namePrefix = !inList;
-  WriteArrayDisplay(TextSink::Console(), ViewOf(array), form);
+  form.namePrefix = !inList && !previousResult;
+  WriteArrayDisplay(TextSink::Console(), view, form);
 }
 
 void PrintItem(TextInput& in, bool inList) {
@@ -306,8 +321,10 @@ void CancelItem(TextInput& in) {
   ReportError(21);
 }
 
-// cancel -> '@' ( item | '(' item { ',' item } ')' )
+// cancel -> '@' ( item | '(' item { ',' item } ')' ); refused inside an array expression, whose
+// operands may refer to what it would cancel.
 void CancelStatement(TextInput& in) {
+  if (ArrayExpressionInProgress()) ReportError(170);
   NextToken(in);
   if (!Is('(')) return CancelItem(in);
   NextToken(in);
@@ -369,12 +386,12 @@ Value ExecuteStatement(TextInput& in) {
         return NumberedArrayStatement(in);
       case '[':
       case kDiagCode:
-        ReportNotImplemented();  // array statements
+        return ExecuteArrayStatement(in);
       default:
         break;
     }
   }
-  if (IsArrayStatementName(CurrentToken)) ReportNotImplemented();
+  if (IsArrayStatementName(CurrentToken)) return ExecuteArrayStatement(in);
   return EvalNameStatement(in);
 }
 

@@ -23,7 +23,12 @@ enum class EntryForm { Values, Words, Integers };
 
 EntryForm FormOfEntries(const ArrayOperand& left, const ArrayOperand& right) {
   const bool bothDense = !left.IsSparse() && !right.IsSparse();
-  if (bothDense && IntegerMode) return EntryForm::Words;
+  if (bothDense && IntegerMode) {
+    // Integer mode reads entries as machine words: an entry that is no number is refused, never
+    // read as a word.
+    if (!AllNumbers(left) || !AllNumbers(right)) ReportError(227);
+    return EntryForm::Words;
+  }
   if (!AllNumbers(left) || !AllNumbers(right)) return EntryForm::Values;
   if (WordMode) return EntryForm::Words;
   return bothDense ? EntryForm::Integers : EntryForm::Values;

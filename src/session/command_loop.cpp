@@ -6,6 +6,7 @@
 
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "language/array_result.h"
 #include "language/control.h"
 #include "language/lexer.h"
 #include "language/statements.h"
@@ -21,7 +22,6 @@ namespace zandrel {
 bool KeepRunning = false;
 bool StartupPending = false;
 bool PopRequested = false;
-bool ArrayResultPending = false;
 int TimingLevel = 1;
 
 uint32_t StatementStartTick[kMaxCommandLevel + 1];
@@ -58,6 +58,10 @@ void DisplayStatementResult(const Token& terminator, const Quoly& result) {
   if (terminator.IsChar(':')) {
     if (ExtraLine) WriteLineEnd();
     return;
+  }
+  if (ArrayResultPending && DisplayResults && !terminator.IsChar('@')) {
+    if (OutputColumn > 0) WriteLineEnd();
+    DisplayArrayResult();
   }
   if (PolyVarCount == 0) WriteLineEnd();
   if (DisplayResults) FlushOutput();

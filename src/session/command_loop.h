@@ -13,7 +13,6 @@ namespace zandrel {
 extern bool KeepRunning;
 extern bool StartupPending;
 extern bool PopRequested;
-extern bool ArrayResultPending;
 
 // Milliseconds, one slot per timing level (1..9).
 extern uint32_t StatementStartTick[kMaxCommandLevel + 1];

@@ -6,6 +6,8 @@
 #include "core/errors.h"
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "language/array_expr.h"
+#include "language/array_result.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/integer_eval.h"
@@ -74,6 +76,7 @@ void Announce(std::string_view symbol, int n, std::string_view note = {}) {
   ResetUninitializedWarnings();
   ResetGcdSizeLimit();
   if (n >= 0) {
+    ResetArrayExpressionState();
     ResetGcdCounters();
     WarnNegativeReadin = false;
     ProgressDepth = 0;

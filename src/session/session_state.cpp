@@ -4,6 +4,7 @@
 #include "core/interrupt.h"
 #include "core/settings.h"
 #include "language/builtins.h"
+#include "language/array_result.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -48,6 +49,7 @@ void ResetValues() {
   DropAllFixRecords();
   CancelAllVariables();
   DeleteAllArrays();
+  ClearArrayResult();
   while (PolyVarCount > 0) RemovePolyVar(1);
   WordMode = ModularRing = FiniteField = GF256 = GF65536 = false;
   Modulus = -1;
@@ -72,6 +74,7 @@ void InitialiseSession() {
   SeedPolyPool(kPolyPoolSeed);
   RegisterValueStore(VisitVariableValues);
   RegisterValueStore(VisitArrayValues);
+  RegisterValueStore(VisitArrayResultValues);
   RegisterStoreSweep(DropZeroSparseEntries);
   InstallCommandExecutor(ExecuteCommand);
   ResetSession();
