@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "language/array_elements.h"
 #include "language/builtin_args.h"
+#include "language/builtin_arrays.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/poly_structure.h"
@@ -291,15 +292,6 @@ void ShiftTowardsNewer(Quoly& q, int32_t n) {
   }
 }
 
-// q keeps only its numerator; a constant numerator becomes a number.
-void DropDenominator(Quoly& q) {
-  if (q.isNumber || q.denominator == nullptr) return;
-  Fraction numerator;
-  numerator.numerator.reset(std::exchange(q.numerator.poly, nullptr));
-  GivePoly(q.denominator);
-  SetFromFraction(q, std::move(numerator));
-}
-
 // |n|; in modular arithmetic every non-zero number is a unit, of content 1.
 Value NumberContent(const Number& n) {
   if (NumEqual(n, NumZero)) return IntegerValue(0);
@@ -343,6 +335,14 @@ Value DegreeQuery(TextInput& in, int32_t (*degree)(const PolyNode*, int)) {
 }
 
 }  // namespace
+
+void DropDenominator(Quoly& q) {
+  if (q.isNumber || q.denominator == nullptr) return;
+  Fraction numerator;
+  numerator.numerator.reset(std::exchange(q.numerator.poly, nullptr));
+  GivePoly(q.denominator);
+  SetFromFraction(q, std::move(numerator));
+}
 
 // ---- Parts and comparison -----------------------------------------------------------------------
 
@@ -562,7 +562,7 @@ Value LowestExponentForm(TextInput& in) {
 // "*9" '(' p [ ',' v ] ')'; '[' name ']' is the number of elements of an array.
 Value DegreeForm(TextInput& in) {
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // arrays
+  if (Is('[')) return ElementCountForm(in);
   ExpectToken(in, '(', 177);
   return DegreeQuery(in, DegreeAtLevel);
 }
@@ -615,12 +615,12 @@ Value BuiltinShiftLevels(TextInput& in, bool towardsOlder) {
 }
 
 // '(' name ')': the variable's value loses its denominator in place; the value is 0. An array,
-// '[' name ']', has it done to every element (arrays later).
+// '[' name ']', has it done to every element.
 Value BuiltinDropDenominator(TextInput& in) {
   NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // arrays
+  if (Is('[')) return DropArrayDenominators(in, false);
   ExpectToken(in, '(', 177);
-  if (Is('[')) ReportNotImplemented();  // arrays
+  if (Is('[')) return DropArrayDenominators(in, true);
   const Target target = ReadTarget(in, 316);
   ExpectToken(in, ')', 1);
   if (target.IsElement()) {
@@ -682,10 +682,54 @@ OwnedPoly WithCoefficient(const PolyNode* p, const ExponentVector& exponents, in
   return OwnedPoly(sum);
 }
 
-void WarnVanishedDenominator(const Token& name) {
+void WarnVanishedDenominator(const Token& name, bool isElement) {
   WriteLine(" Warning. A quoly denominator has become 0 due to Coef.");
-  WriteLine("   A variable named " + std::string(name.View()) + " was involved, and set to 0.");
+  WriteLine(std::string(isElement ? "   An array named " : "   A variable named ") + std::string(name.View()) +
+            " was involved, and set to 0.");
 }
+
+// The variable or array element whose coefficient is set, looked up again whenever it is used:
+// the expressions read after it may have cancelled or moved it.
+class CoefficientTarget {
+ public:
+  // target -> name [ '[' indices ']' ], CurrentToken on the name (a lowercase name, error 157).
+  explicit CoefficientTarget(TextInput& in) : name_(CurrentToken) {
+    if (!IsLowercaseName(name_)) ReportError(157);
+    if (LookupVariable(name_) == nullptr && FindArray(name_.View()) == nullptr) ReportError(19);
+    NextToken(in);
+    if (Is('[')) {
+      element_ = ReadElement(in, name_);
+    } else {
+      Variable();
+    }
+  }
+
+  const Token& Name() const { return name_; }
+  bool IsElement() const { return element_.has_value(); }
+  // An element that was never set holds no value at all.
+  bool IsEmpty() const {
+    if (!IsElement()) return false;
+    const ArrayRecord& array = ArrayOf(*element_);
+    return !array.IsSparse() && DenseElement(array, element_->row - 1, element_->column - 1) == nullptr;
+  }
+  const Quoly& Current() const { return IsElement() ? ElementValue(*element_) : UsableValue(Variable()); }
+  // The value to change in place; an absent sparse entry is created for it.
+  Quoly& InPlace() const { return IsElement() ? ElementInPlace(*element_) : UsableValue(Variable()); }
+  // After the change: a sparse entry that became 0 leaves its row.
+  void Settle() const {
+    if (IsElement()) DropZeroEntry(*element_);
+  }
+
+ private:
+  ScalarVariable& Variable() const {
+    ScalarVariable* variable = LookupVariable(name_);
+    if (variable == nullptr) ReportErrorAt(name_, 19);
+    return *variable;
+  }
+
+  Token name_;
+  std::optional<ElementReference> element_;
+};
 
 }  // namespace
 
@@ -699,16 +743,7 @@ Value BuiltinSetCoefficient(TextInput& in) {
     NextToken(in);
     ExpectToken(in, '(', 177);
   }
-  if (!IsLowercaseName(CurrentToken)) ReportError(157);
-  const Token name = CurrentToken;
-  if (LookupVariable(name) == nullptr && FindArray(name.View()) == nullptr) ReportError(19);
-  NextToken(in);
-  std::optional<ElementReference> element;
-  if (Is('[')) {
-    element = ReadElement(in, name);
-  } else if (LookupVariable(name) == nullptr) {
-    ReportErrorAt(name, 19);
-  }
+  const CoefficientTarget target(in);
   if (part != Part::Whole) ExpectToken(in, ')', 1);
   int count = 0;
   const ExponentVector exponents = ReadTermExponents(in, count);
@@ -722,24 +757,23 @@ Value BuiltinSetCoefficient(TextInput& in) {
   const PolyParts coefficient(*c);
   if (coefficient.denominator != nullptr || !LeadingLevelsUnused(coefficient.numerator, count)) ReportErrorAt(valueAt, 158);
 
-  ScalarVariable* variable = element ? nullptr : LookupVariable(name);
-  if (!element && variable == nullptr) ReportErrorAt(name, 19);
-  const Quoly& current = element ? ElementValue(*element) : UsableValue(*variable);
-  if (part != Part::Whole && current.isNumber) ReportErrorAt(name, 67);
-  if (part == Part::Whole && !current.isNumber && current.denominator != nullptr) ReportErrorAt(name, 185);
+  if (part != Part::Whole && target.IsEmpty()) ReportErrorAt(target.Name(), 167);
+  const Quoly& current = target.Current();
+  if (part != Part::Whole && current.isNumber) ReportErrorAt(target.Name(), 67);
+  if (part == Part::Whole && !current.isNumber && current.denominator != nullptr) ReportErrorAt(target.Name(), 185);
   Fraction f = ToFraction(current);
   OwnedPoly& changed = part == Part::Denominator ? f.denominator : f.numerator;
   if (changed == nullptr) changed = ConstantPoly(1);
   changed = WithCoefficient(changed.get(), exponents, count, coefficient.numerator);
-  Quoly& value = element ? ElementInPlace(*element) : *variable->value;
+  Quoly& value = target.InPlace();
   if (part == Part::Denominator && PolyIsZero(f.denominator.get())) {
-    WarnVanishedDenominator(name);
+    WarnVanishedDenominator(target.Name(), target.IsElement());
     SetValueToInteger(value, 0);
   } else {
     SetFromFraction(value, std::move(f));
   }
   Value result = CopyOf(value);
-  if (element) DropZeroEntry(*element);
+  target.Settle();
   return result;
 }
 

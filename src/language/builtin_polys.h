@@ -20,7 +20,7 @@ Value BuiltinBitSize(TextInput& in);                // bits of the largest numbe
 Value BuiltinDerivative(TextInput& in);             // n-th derivative in a given variable
 Value BuiltinLeadingNumber(TextInput& in);          // first number along the first terms
 Value BuiltinSpannedLevels(TextInput& in);          // levels from the main variable down
-Value BuiltinDropDenominator(TextInput& in);        // a variable's value loses its denominator
+Value BuiltinDropDenominator(TextInput& in);        // a variable's or an array's values lose their denominators
 Value BuiltinLeadingCoefficient(TextInput& in);     // in the main variable
 Value BuiltinMainLevel(TextInput& in);              // level of the main variable
 Value BuiltinLeadingMonomial(TextInput& in);        // first term down to a variable's level
@@ -32,8 +32,11 @@ Value BuiltinContent(TextInput& in);                // gcd of the coefficients i
 Value BuiltinSetCoefficient(TextInput& in);         // one coefficient of a variable's value, in place
 Value BuiltinTermCount(TextInput& in);              // number of numerical coefficients
 
+// q keeps only its numerator; a constant numerator becomes a number.
+void DropDenominator(Quoly& q);
+
 // The internal forms of the evaluator: "*4" the lowest exponent, "*5" a coefficient, "*9" the
-// degree (of a polynomial; arrays later), "*34" the leading term in the main variable.
+// degree (of a polynomial; of an array its number of elements), "*34" the leading term in the main variable.
 Value LowestExponentForm(TextInput& in);
 Value CoefficientForm(TextInput& in);
 Value DegreeForm(TextInput& in);

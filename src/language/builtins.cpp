@@ -8,6 +8,7 @@
 
 #include "language/array_statements.h"
 #include "language/builtin_args.h"
+#include "language/builtin_arrays.h"
 #include "language/builtin_numbers.h"
 #include "language/builtin_polys.h"
 #include "language/control.h"
@@ -154,6 +155,7 @@ constexpr InternalForm kInternalForms[] = {
     {"*55", RandomForm},
     {"*62", SumForm},
     {"*66", IntegerSquareRoot},
+    {"*7", ColumnCountForm},
     {"*75", VariableForm},
     {"*9", DegreeForm},
 };
@@ -263,6 +265,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinIsPrime(in);
     case Builtin::Killdenom:
       return BuiltinDropDenominator(in);
+    case Builtin::Lcm:
+      return BuiltinDenominatorLcm(in);
     case Builtin::Lcoef:
       return BuiltinLeadingCoefficient(in);
     case Builtin::Level:
@@ -281,6 +285,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return AfterName(in, ModularRing ? 1 : 0);
     case Builtin::Modulus:
       return ModulusValue(in);
+    case Builtin::Monoms:
+      return BuiltinTermsToArray(in);
     case Builtin::Move:
       return Move(in);
     case Builtin::Nlcoef:
@@ -307,10 +313,18 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinRemainder(in);
     case Builtin::Return:
       return Return(in);
+    case Builtin::Rname:
+      return BuiltinRenameArray(in);
     case Builtin::Swap:
       return Swap(in);
+    case Builtin::Swapcols:
+      return BuiltinExchangeLines(in, false);
+    case Builtin::Swaprows:
+      return BuiltinExchangeLines(in, true);
     case Builtin::Terms:
       return BuiltinTermCount(in);
+    case Builtin::Tpart:
+      return BuiltinHomogeneousPart(in);
     case Builtin::True:
       return AfterName(in, 1);
     default:

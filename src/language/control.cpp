@@ -1,8 +1,10 @@
 #include "language/control.h"
 
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/interrupt.h"
 #include "core/settings.h"
@@ -12,6 +14,7 @@
 #include "language/listing.h"
 #include "language/statements.h"
 #include "language/symbols.h"
+#include "linalg/array_store.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "value/quoly_arith.h"
@@ -318,6 +321,10 @@ struct Range {
   int32_t end = 0;
   int32_t step = 1;
   int32_t sign = 1;  // a negative step counts upwards over negated bounds
+  // A range over the columns of sparse rows takes these values in turn instead of stepping.
+  bool overColumns = false;
+  std::vector<int32_t> values;
+  size_t nextValue = 0;
 };
 
 // A one-digit integer from an expression evaluated with modular reduction off.
@@ -335,6 +342,50 @@ int32_t SmallInteger(TextInput& in, int error) {
   return v;
 }
 
+// A row number of the sparse-row form, counted from ArrayInitialIndex (errors 118 and 27).
+int64_t SparseRowNumber(TextInput& in, const ArrayRecord& array) {
+  Value value = EvalUnreduced(in, EvalExpression);
+  int32_t v = 0;
+  if (!value->isNumber || !NumToInt(*value->numerator.number, v)) ReportError(118);
+  const int64_t row = int64_t{v} - ArrayInitialIndex + 1;
+  if (row < 1 || row > array.rows) ReportError(27);
+  return row;
+}
+
+// start -> '[' name ',' row { ',' row } ']', CurrentToken being the '[': the column numbers (in
+// the initial index) that have an entry in any of the rows of the sparse array, in increasing
+// order.
+std::vector<int32_t> SparseRowColumns(TextInput& in) {
+  NextToken(in);
+  const ArrayRecord* array = FindArray(CurrentToken.View());
+  if (array == nullptr) ReportError(28);
+  if (!array->IsSparse()) ReportError(335);
+  NextToken(in);
+  std::set<int32_t> columns;
+  while (Is(',')) {
+    NextToken(in);
+    for (const ColmNode* e = SparseRowHead(array->sparseRows, SparseRowNumber(in, *array)); e; e = e->next) {
+      columns.insert(e->column - 1 + ArrayInitialIndex);
+    }
+  }
+  if (!Is(']')) ReportError(24);
+  NextToken(in);
+  return {columns.begin(), columns.end()};
+}
+
+// The start of a range: a one-digit number, or the first column of the sparse-row form.
+void ReadRangeStart(TextInput& in, Range& range) {
+  if (!Is('[')) {
+    range.start = SmallInteger(in, 50);
+    return;
+  }
+  range.overColumns = true;
+  range.values = SparseRowColumns(in);
+  range.nextValue = 1;
+  // No column at all: a start beyond every end, so that the loop does not run.
+  range.start = range.values.empty() ? kDigitLimit : range.values.front();
+}
+
 // header -> name ('=' | 'from') start (',' | 'to') end [ (',' | 'by') step ]
 Range ReadRange(TextInput& in) {
   Range range;
@@ -344,9 +395,9 @@ Range ReadRange(TextInput& in) {
   NextToken(in);
   if (!Is('=') && !CurrentToken.Is("from")) ReportError(77);
   NextToken(in);
-  range.start = SmallInteger(in, 50);
+  ReadRangeStart(in, range);
   if (!Is(',') && !CurrentToken.Is(" to")) ReportError(49);
-  SetVariableToInteger(range.variable, range.start);
+  SetVariableToInteger(range.variable, range.start == kDigitLimit ? 0 : range.start);
   NextToken(in);
   range.end = SmallInteger(in, 52);
   if (Is(',') || CurrentToken.Is(" by")) {
@@ -354,7 +405,7 @@ Range ReadRange(TextInput& in) {
     range.step = SmallInteger(in, 53);
     if (range.step == 0) ReportError(10);
   }
-  if (range.step < 0) {
+  if (range.step < 0 && !range.overColumns) {
     range.sign = -1;
     range.start = -range.start;
     range.end = -range.end;
@@ -373,6 +424,12 @@ Range ReadRangeFrom(TextInput& in, CodeNode* header) {
 // Advances the counter and stores it in the loop variable, as after every pass, the last one
 // included; false when the range is done.
 bool NextInRange(Range& range, int64_t& counter) {
+  if (range.overColumns) {
+    if (range.nextValue == range.values.size()) return false;
+    counter = range.values[range.nextValue++];
+    SetVariableToInteger(range.variable, static_cast<int32_t>(counter));
+    return counter <= range.end;
+  }
   counter += range.step;
   if (counter >= kDigitLimit) ReportErrorAt(range.variable, 47);
   SetVariableToInteger(range.variable, static_cast<int32_t>(counter * range.sign));

@@ -82,6 +82,37 @@ PolyNode* DivisibleAt(const PolyNode* p, const MonomialExponents& m, int level) 
   return terms.Finish();
 }
 
+// The terms below a path of exponents (entry k the exponent of level k + 1), appended to `terms`.
+void CollectTerms(const PolyNode* p, std::vector<int32_t>& path, bool monomialsOnly, std::vector<OwnedPoly>& terms) {
+  for (; p != nullptr; p = p->next) {
+    path.push_back(p->exponent);
+    if (!p->isNumber) {
+      CollectTerms(p->coefficient.poly, path, monomialsOnly, terms);
+    } else {
+      OwnedPoly term = monomialsOnly ? ConstantPoly(1) : ConstantPoly(CopyNumberRecord(*p->coefficient.number));
+      for (size_t k = path.size(); k-- > 0;) term.reset(MakeTerm(term.release(), path[k]));
+      terms.push_back(std::move(term));
+    }
+    path.pop_back();
+  }
+}
+
+// The terms of the list p (at `level`) whose exponents in the marked levels from here down add up
+// to `wanted`.
+PolyNode* HomogeneousAt(const PolyNode* p, const std::vector<bool>& levels, int level, int64_t wanted) {
+  const bool marked = level < static_cast<int>(levels.size()) && levels[level];
+  TermList terms;
+  for (; p != nullptr; p = p->next) {
+    const int64_t rest = marked ? wanted - p->exponent : wanted;
+    if (!p->isNumber) {
+      terms.AppendCoefficient(HomogeneousAt(p->coefficient.poly, levels, level + 1, rest), p->exponent);
+    } else if (rest == 0) {  // a number term has exponent 0 in every level from here down
+      terms.AppendNumber(CopyNumberRecord(*p->coefficient.number));
+    }
+  }
+  return terms.Finish();
+}
+
 }  // namespace
 
 // ---- Counting ----------------------------------------------------------------------------------
@@ -171,6 +202,19 @@ void MonomialExponents::SetFromTerm(const PolyNode* t, bool onlyNew) {
 PolyNode* MonomialCoefficient(const PolyNode* p, const MonomialExponents& m) { return CoefficientAt(p, m, 1); }
 
 PolyNode* DivisibleTermsQuotient(const PolyNode* p, const MonomialExponents& m) { return DivisibleAt(p, m, 1); }
+
+// ---- Terms ----------------------------------------------------------------------------------------
+
+std::vector<OwnedPoly> TermsOf(const PolyNode* p, bool monomialsOnly) {
+  std::vector<OwnedPoly> terms;
+  std::vector<int32_t> path;
+  CollectTerms(p, path, monomialsOnly, terms);
+  return terms;
+}
+
+PolyNode* HomogeneousPart(const PolyNode* p, const std::vector<bool>& levels, int64_t degree) {
+  return HomogeneousAt(p, levels, 1, degree);
+}
 
 // ---- Calculus and levels -----------------------------------------------------------------------
 

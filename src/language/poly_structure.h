@@ -70,6 +70,15 @@ PolyNode* MonomialCoefficient(const PolyNode* p, const MonomialExponents& m);
 // The terms of p divisible by the monomial m (m's exponents non-negative), each divided by it.
 PolyNode* DivisibleTermsQuotient(const PolyNode* p, const MonomialExponents& m);
 
+// ---- Terms ----------------------------------------------------------------------------------------
+
+// The terms of p in its own order (level by level, highest exponents first), each a monomial with
+// its numerical coefficient, or with the coefficient 1 when `monomialsOnly`.
+std::vector<OwnedPoly> TermsOf(const PolyNode* p, bool monomialsOnly);
+// The terms of p whose exponents in the variables of the levels marked in `levels` (indexed by
+// level) add up to `degree`.
+PolyNode* HomogeneousPart(const PolyNode* p, const std::vector<bool>& levels, int64_t degree);
+
 // ---- Calculus and levels -----------------------------------------------------------------------
 
 // The n-th derivative in the level-k variable (n >= 1).

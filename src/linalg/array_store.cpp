@@ -368,6 +368,12 @@ void RemoveArrayParameter(ArrayRecord* parameter) {
   arrayPool.Give(parameter);
 }
 
+void RenameArray(ArrayRecord* array, std::string_view name) {
+  Unlink(array);
+  SetName(*array, name);
+  Link(array);
+}
+
 void ConvertToSparse(ArrayRecord* array) {
   if (array->IsSparse()) return;
   if (array->IsParameter()) ReportErrorOn(array->Name(), 138);

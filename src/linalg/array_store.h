@@ -119,6 +119,8 @@ void RemoveArrayParameter(ArrayRecord* parameter);
 // Deletes the arrays listed, all or none: refused as DeleteArray is when a parameter that is not
 // in the list refers to one of them. Parameters in the list go first, each with a warning.
 void DeleteArrays(const std::vector<ArrayRecord*>& arrays);
+// The array is called `name` from now on: it moves to the head of the chain of its new name.
+void RenameArray(ArrayRecord* array, std::string_view name);
 // Converts a dense array to sparse in place (zeros freed, values moved, the store compacted).
 void ConvertToSparse(ArrayRecord* array);
 // Calls `visit` on every array, chain by chain.
