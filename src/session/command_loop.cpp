@@ -166,7 +166,8 @@ void ExecuteStartupStatements() {
       Lookahead = 0;  // a statement whose first token ends the file is not executed
       return;
     }
-    RunStatement(*file);  // no start-up result is displayed
+    RunStatement(*file);  // no start-up result is displayed, an array result neither
+    ArrayResultPending = false;
     CodeCursor = nullptr;
     if (!IsTerminator(CurrentToken, false)) ReportError(129);
     file->DiscardLine();
