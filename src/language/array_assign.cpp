@@ -80,11 +80,6 @@ void DenseIntoSparse(const ArrayRecord& array, ArrayOperand& result) {
 // ---------------------------------------------------------------------------------------------
 // Assignment.
 
-struct Assignment {
-  ArrayReference reference;
-  ArrayRecord* array = nullptr;  // found again after the expression was evaluated
-};
-
 // The target is looked up again once the expression has been evaluated, which may have changed
 // the arrays; its block must still lie inside it.
 ArrayRecord* FindTargetAgain(const ArrayReference& reference) {

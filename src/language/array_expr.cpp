@@ -498,8 +498,6 @@ bool StartsImplicitOperand() {
 // ---------------------------------------------------------------------------------------------
 // State.
 
-const AssignmentTarget& CurrentAssignmentTarget() { return target; }
-
 bool ArrayExpressionInProgress() { return expressionDepth > 0; }
 
 void ResetArrayExpressionState() {

@@ -10,24 +10,14 @@
 #include <cstdint>
 
 #include "core/console.h"
-#include "linalg/array_operand.h"
 #include "language/token.h"
+#include "linalg/array_operand.h"
 #include "linalg/array_store.h"
 #include "value/quoly.h"
 
 namespace zandrel {
 
-// ---- The array being assigned -------------------------------------------------------------------
-
-// While the right side of an assignment is evaluated, the size of the existing target is known
-// to the forms that need it ("[" c "]", "[]", the random fill), and a sparse target selects the
-// sparse forms (the sparse literal, sparse generators, "[]"). Rows 0: no target is known.
-struct AssignmentTarget {
-  int64_t rows = 0;
-  int64_t columns = 0;
-  bool sparse = false;  // the sparse target flag
-};
-const AssignmentTarget& CurrentAssignmentTarget();
+// ---- State ---------------------------------------------------------------------------------------
 
 // Whether an array expression is being evaluated: a cancel statement is refused meanwhile.
 bool ArrayExpressionInProgress();

@@ -112,6 +112,15 @@ class ArrayExpressionScope {
   ArrayExpressionScope& operator=(const ArrayExpressionScope&) = delete;
 };
 
+// While the right side of an assignment is evaluated, the size of the existing target is known
+// to the forms that need it ("[" c "]", "[]", the random fill), and a sparse target selects the
+// sparse forms (the sparse literal, sparse generators, "[]"). Rows 0: no target is known.
+struct AssignmentTarget {
+  int64_t rows = 0;
+  int64_t columns = 0;
+  bool sparse = false;  // the sparse target flag
+};
+
 // The array being assigned (nil: a new one) made known to the forms, for a scope.
 class AssignmentTargetScope {
  public:
