@@ -25,8 +25,12 @@ int64_t ReadIndex(TextInput& in) {
   return int64_t{value} - ArrayInitialIndex + 1;
 }
 
-void CheckPosition(const ArrayRecord& array, int64_t row, int64_t column) {
-  if (row < 1 || row > array.rows || column < 1 || column > array.Columns()) ReportError(27);
+void CheckPosition(int64_t rows, int64_t columns, int64_t row, int64_t column) {
+  if (row < 1 || row > rows || column < 1 || column > columns) ReportError(27);
+}
+
+void ReadPosition(TextInput& in, const ArrayRecord& array, ElementReference& element) {
+  ReadElementPosition(in, array.rows, array.Columns(), element.row, element.column);
 }
 
 ArrayRecord& NamedArray(const Token& name) {
@@ -49,21 +53,21 @@ void RemoveEntry(const ArrayRecord& array, const ElementReference& element) {
 
 }  // namespace
 
-void ReadPosition(TextInput& in, const ArrayRecord& array, ElementReference& element) {
+void ReadElementPosition(TextInput& in, int64_t rows, int64_t columns, int64_t& row, int64_t& column) {
   NextToken(in);
   const int64_t first = ReadIndex(in);
   if (Is(',')) {
     NextToken(in);
-    element.row = first;
-    element.column = ReadIndex(in);
-  } else if (array.Columns() == 1 || first < 1) {
-    element.row = first;
-    element.column = 1;
+    row = first;
+    column = ReadIndex(in);
+  } else if (columns == 1 || first < 1) {
+    row = first;
+    column = 1;
   } else {  // the position in storage order
-    element.row = (first - 1) % array.rows + 1;
-    element.column = (first - 1) / array.rows + 1;
+    row = (first - 1) % rows + 1;
+    column = (first - 1) / rows + 1;
   }
-  CheckPosition(array, element.row, element.column);
+  CheckPosition(rows, columns, row, column);
   if (!Is(']')) ReportError(24);
   NextToken(in);
 }
@@ -111,7 +115,7 @@ ElementReference ReadNumberedElement(TextInput& in) { return ReadElementOfEntry(
 
 ArrayRecord& ArrayOf(const ElementReference& element) {
   ArrayRecord& array = IsNumberedEntry(element) ? NumberedArrayAt(element.numbered) : NamedArray(element.name);
-  CheckPosition(array, element.row, element.column);
+  CheckPosition(array.rows, array.Columns(), element.row, element.column);
   return array;
 }
 

@@ -27,9 +27,9 @@ struct ElementReference {
 // several columns counts the elements in storage order. Errors: 28 no such array, 118 an index
 // that is not a number, 27 an index out of range, 24 "]" missing.
 ElementReference ReadElement(TextInput& in, const Token& name);
-// The same position read for an array given by its header (the last array result too); the
-// element's row and column are set.
-void ReadPosition(TextInput& in, const ArrayRecord& array, ElementReference& element);
+// The same indices for an array of that shape (the last array result too): the element's row
+// and column, counted from 1.
+void ReadElementPosition(TextInput& in, int64_t rows, int64_t columns, int64_t& row, int64_t& column);
 
 // "%" "[" i "]", CurrentToken being the "%": the numbered-array entry i (errors 217, 219, 221,
 // 218), counted from ArrayInitialIndex.

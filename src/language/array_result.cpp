@@ -91,10 +91,10 @@ void DisplayArrayResult() { WriteArrayDisplay(TextSink::Console(), ArrayResultVi
 
 Value ArrayResultElementValue(TextInput& in) {
   if (!exists) ReportError(175);
-  ElementReference element;
-  ReadPosition(in, ResultArray, element);
-  if (ResultArray.IsSparse()) return Value(CopyValue(SparseLookup(ResultArray.sparseRows, element.row, element.column)));
-  Quoly*& slot = ResultArrayElement(element.row - 1, element.column - 1);
+  int64_t row = 0, column = 0;
+  ReadElementPosition(in, ResultArray.rows, ResultArray.Columns(), row, column);
+  if (ResultArray.IsSparse()) return Value(CopyValue(SparseLookup(ResultArray.sparseRows, row, column)));
+  Quoly*& slot = ResultArrayElement(row - 1, column - 1);
   if (slot == nullptr) {
     WarnUninitialized("Warning. Uninitialized array element in [<] has been set to 0.");
     slot = NewIntegerValue(0);

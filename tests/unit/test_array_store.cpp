@@ -1,7 +1,8 @@
 // The array store under array parameters, which the language reaches only through functions: an
 // array that a parameter still stands for is not cancelled, and nothing changes; the parameter's
 // record follows its target through the compaction of the store and its conversion to sparse.
-// Also the limits of huge dimensions, and the written forms of a saved array.
+// Also the limits of huge dimensions, the written forms of a saved array, and the text of a
+// character array (a file name).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,9 +12,12 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/text_sink.h"
+#include "language/array_statements.h"
 #include "linalg/array_store.h"
 #include "linalg/array_writer.h"
 #include "memory/pools.h"
+#include "poly/poly_vars.h"
+#include "value/quoly_poly.h"
 #include "session/session_state.h"
 #include "test_nested_level.h"
 #include "test_startup_helpers.h"
@@ -175,6 +179,28 @@ TEST_F(ArrayStore, SavedFormsOfDenseAndSparseArrays) {
   EXPECT_EQ(Written(WriteSparseForm, *s, false),
             " [s] := [ [ 1, [ 2, 12] ]\n          [ 3, [ 1, 4], [ 4, -5] ] ];\n\n");
   EXPECT_TRUE(HasSmallElements(ViewOf(*a)));
+}
+
+TEST_F(ArrayStore, CharacterArraysBecomeText) {
+  ArrayRecord* name = CreateDenseArray("name", true, 6, 1);
+  const int32_t codes[] = {'f', ' ', 'i', 0, 'l', 'e'};
+  for (int k = 0; k < 6; ++k) {
+    if (codes[k] != 0) StoreSlot(name->firstSlot + k) = NewIntegerValue(codes[k]);  // one left unset
+  }
+  EXPECT_EQ(CharacterArrayText(*name), "file");
+  ArrayRecord* blank = CreateDenseArray("blank", true, 2, 1);
+  StoreSlot(blank->firstSlot) = NewIntegerValue(' ');
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CharacterArrayText(*blank), "");
+  FlushOutput();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** Warning. array [blank] is empty.\n");
+  ArrayRecord* sparse = CreateSparseArray("sp", true, 2, 1);
+  test::ExpectError(259, [&] { CharacterArrayText(*sparse); });
+  AddPolyVar("x", -1);
+  ArrayRecord* poly = CreateDenseArray("poly", true, 1, 1);
+  StoreSlot(poly->firstSlot) = NewIntegerValue(0);
+  MakeVariableValue(1, *StoreSlot(poly->firstSlot));
+  test::ExpectError(260, [&] { CharacterArrayText(*poly); });
 }
 
 }  // namespace

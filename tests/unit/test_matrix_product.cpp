@@ -349,6 +349,12 @@ TEST_F(MatrixProductTest, PolynomialsAgreeWithFlint) {
   }
 }
 
+Matrix Zeros(int64_t r, int64_t c) {
+  Matrix m(r, c);
+  for (Value& v : m.entries) v = IntegerValue(0);
+  return m;
+}
+
 // A value read from a polynomial in x and y.
 Value PolyValue(const std::string& text) {
   Value v(TakeQuoly());
@@ -387,13 +393,8 @@ TEST_F(MatrixProductTest, EdgeCases) {
     ExpectMatrix(square, MatrixOf({{"7", "10"}, {"15", "22"}}), sparse ? "sparse squared" : "dense squared");
   }
   ArrayOperand column, row;
-  Matrix zeros(251, 250);
-  for (Value& v : zeros.entries) v = IntegerValue(0);
-  MakeOperand(column, zeros, false);
-  column.elementCount = 251;
-  MakeOperand(row, zeros, true);
-  row.rows = 1;
-  row.elementCount = 250;
+  MakeOperand(column, Zeros(251, 1), false);
+  MakeOperand(row, Zeros(1, 250), true);
   test::ExpectError(43, [&] { MatrixProduct(column, row); });
 }
 
