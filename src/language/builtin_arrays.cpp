@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "language/array_expr.h"
+#include "language/array_ops.h"
 #include "language/builtin_args.h"
 #include "language/builtin_polys.h"
+#include "language/integer_eval.h"
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/poly_structure.h"
 #include "linalg/array_store.h"
+#include "linalg/matrix_operands.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_arith.h"
@@ -26,38 +30,11 @@ bool Is(char c) { return CurrentToken.IsChar(c); }
 
 // ---- Array arguments ----------------------------------------------------------------------------
 
-// The rows and columns of an array argument that its index ranges select, counted from 0.
-struct IndexBlock {
-  bool selected = false;  // index ranges were given
-  int64_t firstRow = 0;
-  int64_t rows = 0;
-  int64_t firstColumn = 0;
-  int64_t columns = 0;
-};
-
-struct ArrayReference {
-  ArrayRecord* array = nullptr;  // nil: no array of that name (only when it may be missing)
-  Token name;
-  bool numbered = false;
-  IndexBlock block;
-};
-
-IndexBlock WholeArray(const ArrayRecord& array) { return {false, 0, array.rows, 0, array.Columns()}; }
-
-// '[' name ']', CurrentToken on the '[' (`missingBracket` when it is not): the array named. Index
-// ranges and numbered arrays come with array expressions.
+// '[' reference, CurrentToken on the '[' (`missingBracket` when it is not): the array named, with
+// the block its index ranges select. The closing ']' is left to the caller.
 ArrayReference ReadArrayArgument(TextInput& in, int missingBracket = 178, bool mayBeMissing = false) {
   ExpectToken(in, '[', missingBracket);
-  ArrayReference reference;
-  if (Is('%')) ReportNotImplemented();  // numbered arrays
-  if (!IsLowercaseName(CurrentToken)) ReportError(40);
-  reference.name = CurrentToken;
-  reference.array = FindArray(CurrentToken.View());
-  if (reference.array == nullptr && !mayBeMissing) ReportError(28);
-  NextToken(in);
-  if (Is('[')) ReportNotImplemented();  // index ranges
-  if (reference.array != nullptr) reference.block = WholeArray(*reference.array);
-  return reference;
+  return ReadArrayReference(in, mayBeMissing);
 }
 
 // The closing ']' of an array argument.
@@ -66,7 +43,7 @@ void CloseArrayArgument(TextInput& in) { ExpectToken(in, ']', 24); }
 // An array that stands for itself alone: neither a numbered array (296) nor a block (182).
 ArrayReference ReadWholeNamedArray(TextInput& in, bool mayBeMissing) {
   ArrayReference reference = ReadArrayArgument(in, 178, mayBeMissing);
-  if (reference.numbered) ReportErrorAt(reference.name, 296);
+  if (reference.entry >= 0) ReportErrorAt(reference.name, 296);
   if (reference.block.selected) ReportErrorAt(reference.name, 182);
   CloseArrayArgument(in);
   return reference;
@@ -83,12 +60,25 @@ void ForEachDenseElement(const ArrayRecord& array, const IndexBlock& block, Visi
   }
 }
 
+// Calls visit(r, head) for every row r (counted from 1) of sparse rows, the blocks walked once.
+template <typename Visit>
+void ForEachSparseRow(SparseBlock* rows, int64_t rowCount, Visit visit) {
+  const SparseRowIndex index(rows, rowCount);
+  for (int64_t i = 0; i < rowCount; ++i) visit(i + 1, index.Head(i));
+}
+
 // Every entry of a sparse array, row by row.
 template <typename Visit>
 void ForEachSparseEntry(const ArrayRecord& array, Visit visit) {
-  for (int64_t r = 1; r <= array.rows; ++r) {
-    for (ColmNode* node = SparseRowHead(array.sparseRows, r); node != nullptr; node = node->next) visit(*node->value);
-  }
+  ForEachSparseRow(array.sparseRows, array.rows, [&](int64_t, ColmNode* head) {
+    for (ColmNode* node = head; node != nullptr; node = node->next) visit(*node->value);
+  });
+}
+
+// The link in a row that holds the entry of column c, or would hold it when inserted.
+ColmNode** FindInRow(ColmNode** link, int64_t c) {
+  while (*link != nullptr && (*link)->column < c) link = &(*link)->next;
+  return link;
 }
 
 // Every element of the block, or every entry of a sparse array.
@@ -101,7 +91,8 @@ void ForEachStoredElement(const ArrayReference& reference, Visit visit) {
 // The array of a reference read before further arguments were evaluated, which may have cancelled
 // it (28 then).
 const ArrayRecord& StillThere(const ArrayReference& reference) {
-  if (FindArray(reference.name.View()) != reference.array) ReportErrorAt(reference.name, 28);
+  const ArrayRecord* now = reference.entry >= 0 ? NumberedArray(reference.entry) : FindArray(reference.name.View());
+  if (now != reference.array) ReportErrorAt(reference.name, 28);
   return *reference.array;
 }
 
@@ -129,32 +120,34 @@ void ExchangeDenseColumns(const ArrayRecord& array, const IndexBlock& block, int
   }
 }
 
-// The entry of column `from` in row r, if there is one, moves to column `to`, the row staying in
+// The entry of column `from` in a row, if there is one, moves to column `to`, the row staying in
 // column order.
-void MoveSparseEntry(SparseBlock* rows, int64_t r, int64_t from, int64_t to) {
-  ColmNode** link = SparseFind(rows, r, from);
+void MoveSparseEntry(ColmNode*& head, int64_t from, int64_t to) {
+  ColmNode** link = FindInRow(&head, from);
   ColmNode* node = *link;
   if (node == nullptr || node->column != from) return;
   *link = node->next;
   node->column = static_cast<int32_t>(to);
-  ColmNode** place = SparseFind(rows, r, to);
+  ColmNode** place = FindInRow(&head, to);
   node->next = *place;
   *place = node;
 }
 
 // In every row the entries of columns a and b (counted from 1, a < b) change places.
 void ExchangeSparseColumns(const ArrayRecord& array, int64_t a, int64_t b) {
-  for (int64_t r = 1; r <= array.rows; ++r) {
-    ColmNode* first = *SparseFind(array.sparseRows, r, a);
-    ColmNode* second = *SparseFind(array.sparseRows, r, b);
+  const SparseRowIndex index(array.sparseRows, array.rows);
+  for (int64_t i = 0; i < array.rows; ++i) {
+    ColmNode*& head = index.Head(i);
+    ColmNode* first = *FindInRow(&head, a);
+    ColmNode* second = *FindInRow(&head, b);
     const bool hasFirst = first != nullptr && first->column == a;
     const bool hasSecond = second != nullptr && second->column == b;
     if (hasFirst && hasSecond) {
       std::swap(first->value, second->value);
     } else if (hasFirst) {
-      MoveSparseEntry(array.sparseRows, r, a, b);
+      MoveSparseEntry(head, a, b);
     } else if (hasSecond) {
-      MoveSparseEntry(array.sparseRows, r, b, a);
+      MoveSparseEntry(head, b, a);
     }
   }
 }
@@ -238,6 +231,126 @@ std::vector<bool> VariableLevels(const ArrayReference& reference) {
   return levels;
 }
 
+// ---- Operands ------------------------------------------------------------------------------------
+
+// An operand that is not empty (46 otherwise, at `at`).
+void EvalNonEmptyOperand(TextInput& in, Operand& op) {
+  const Token at = CurrentToken;
+  EvalArrayOperand(in, op);
+  if (op.IsScalar()) ReportErrorAt(at, 46);
+}
+
+// Every element of a dense operand in storage order (unset ones set to 0 with the warning), or
+// every entry of a sparse one, row by row, with its position in storage order.
+template <typename Visit>
+void ForEachOperandElement(Operand& op, Visit visit) {
+  if (!op.IsSparse()) {
+    for (int64_t k = 0; k < op.elementCount; ++k) visit(DenseAt(op, k), k);
+    return;
+  }
+  ForEachSparseRow(op.sparse, op.rows, [&](int64_t r, ColmNode* head) {
+    for (ColmNode* node = head; node != nullptr; node = node->next) visit(*node->value, (node->column - 1) * op.rows + (r - 1));
+  });
+}
+
+// Whether a sparse operand lacks an entry somewhere: that element is 0.
+bool HasAbsentEntry(Operand& op) {
+  int64_t entries = 0;
+  ForEachOperandElement(op, [&](const Quoly&, int64_t) { ++entries; });
+  return entries < op.elementCount;
+}
+
+// The storage-order position of the first absent entry of sparse rows that lack one. Each row
+// holds columns 1, 2, ... up to its first gap; the first column with a gap in any row is the
+// smallest first gap, and its first absent element lies in the first row with that gap.
+int64_t FirstAbsentPosition(Operand& op) {
+  int64_t gapColumn = op.Columns() + 1;
+  int64_t gapRow = 1;
+  ForEachSparseRow(op.sparse, op.rows, [&](int64_t r, const ColmNode* head) {
+    int64_t firstGap = 1;
+    for (const ColmNode* node = head; node != nullptr && node->column == firstGap; node = node->next) ++firstGap;
+    if (firstGap < gapColumn) {
+      gapColumn = firstGap;
+      gapRow = r;
+    }
+  });
+  return (gapColumn - 1) * op.rows + (gapRow - 1);
+}
+
+enum class Extreme { Smallest, SmallestPositive, Largest };
+
+// The best element seen so far and its position; of equal elements the first in storage order.
+struct ExtremeElement {
+  Extreme goal;
+  const Number* value = nullptr;
+  int64_t position = -1;
+
+  void Consider(const Number& n, int64_t at) {
+    if (goal == Extreme::SmallestPositive && !NumLess(NumZero, n)) return;
+    if (value != nullptr) {
+      const bool better = goal == Extreme::Largest ? NumLess(*value, n) : NumLess(n, *value);
+      if (!better && !(NumEqual(n, *value) && at < position)) return;
+    }
+    value = &n;
+    position = at;
+  }
+};
+
+// The position of the extreme element of an operand, in the array initial index; every element
+// must be a number (119). An absent sparse entry is a 0. When no element is positive, the
+// position before the first.
+Value ExtremePosition(TextInput& in, Extreme goal) {
+  Operand op;
+  EvalNonEmptyOperand(in, op);
+  ExtremeElement best{goal};
+  ForEachOperandElement(op, [&](const Quoly& q, int64_t at) {
+    if (!q.isNumber) ReportError(119);
+    best.Consider(*q.numerator.number, at);
+  });
+  if (op.IsSparse() && goal != Extreme::SmallestPositive && HasAbsentEntry(op)) {
+    best.Consider(NumZero, FirstAbsentPosition(op));
+  }
+  return RingIntegerValue(best.position + ArrayInitialIndex);
+}
+
+// Whether q stands in the relation to v: '=' for any values, '>' and '<' for numbers only (120).
+bool InRelation(const Quoly& q, char relation, const Quoly& v) {
+  if (relation == '=') return QuolyEqual(q, v);
+  if (!q.isNumber || !v.isNumber) ReportError(120);
+  const Number& a = *q.numerator.number;
+  const Number& b = *v.numerator.number;
+  return relation == '>' ? NumLess(b, a) : NumLess(a, b);
+}
+
+// '(' operand relation v ')': how many elements stand in the relation to v.
+Value CountInRelation(TextInput& in) {
+  ExpectToken(in, '(', 64);
+  Operand op;
+  EvalNonEmptyOperand(in, op);
+  if (op.IsSparse()) ReportError(242);
+  if (!Is('=') && !Is('>') && !Is('<')) ReportError(65);
+  const char relation = CurrentToken.First();
+  NextToken(in);
+  const Value v = EvalExpression(in);
+  ExpectToken(in, ')', 66);
+  int64_t count = 0;
+  ForEachOperandElement(op, [&](const Quoly& q, int64_t) { count += InRelation(q, relation, *v) ? 1 : 0; });
+  return RingIntegerValue(count);
+}
+
+// The sum of the elements given by `each`: machine integers when `inWords`, values otherwise.
+template <typename Each>
+Value SumOf(bool inWords, Each each) {
+  if (inWords) {
+    int32_t sum = 0;
+    each([&](Quoly& q) { sum = IntegerAdd(sum, IntegerOfValue(q)); });
+    return IntegerValue(sum);
+  }
+  Value sum = IntegerValue(0);
+  each([&](Quoly& q) { QuolyAdd(*sum, q); });
+  return sum;
+}
+
 }  // namespace
 
 // ---- Counts ---------------------------------------------------------------------------------------
@@ -246,13 +359,14 @@ Value ColumnCountForm(TextInput& in) {
   NextToken(in);
   const ArrayReference reference = ReadArrayArgument(in, 96);
   ExpectToken(in, ']', 97);
-  return RingIntegerValue(reference.array->Columns());
+  return RingIntegerValue(reference.block.columns);
 }
 
 Value ElementCountForm(TextInput& in) {
   const ArrayReference reference = ReadArrayArgument(in);
   ExpectToken(in, ']', 99);
-  return RingIntegerValue(reference.array->elementCount);
+  const IndexBlock& block = reference.block;
+  return RingIntegerValue(reference.array->IsSparse() ? reference.array->elementCount : block.rows * block.columns);
 }
 
 // ---- Renaming -------------------------------------------------------------------------------------
@@ -377,6 +491,67 @@ Value BuiltinHomogeneousPart(TextInput& in) {
   const PlainPoly poly(p.Get(), at, 186);
   if (!fits || (degree < 0 && !LaurentPolys)) return IntegerValue(0);
   return PolyValue(OwnedPoly(HomogeneousPart(poly.poly, levels, degree)));
+}
+
+
+// ---- Array operands ------------------------------------------------------------------------------
+
+Value BuiltinSmallestPosition(TextInput& in) {
+  NextToken(in);
+  const bool positive = Is('+');
+  if (positive) NextToken(in);
+  return ExtremePosition(in, positive ? Extreme::SmallestPositive : Extreme::Smallest);
+}
+
+Value ArrayStatisticForm(TextInput& in) {
+  NextToken(in);
+  if (Is('_')) return BuiltinSmallestPosition(in);
+  if (Is('^')) {
+    NextToken(in);
+    return ExtremePosition(in, Extreme::Largest);
+  }
+  if (Is('#')) {
+    NextToken(in);
+    return CountInRelation(in);
+  }
+  ReportNotImplemented();  // determinants
+}
+
+Value BuiltinIsZero(TextInput& in) {
+  NextToken(in);
+  const Token at = CurrentToken;
+  Operand op;
+  EvalArrayExpression(in, op);
+  if (op.IsScalar()) ReportErrorAt(at, 184);
+  bool zero = true;
+  ForEachOperandElement(op, [&](const Quoly& q, int64_t) { zero = zero && QuolyIsZero(q); });
+  return IntegerValue(zero ? 1 : 0);
+}
+
+Value BuiltinElementSum(TextInput& in) {
+  NextToken(in);
+  Operand op;
+  EvalNonEmptyOperand(in, op);
+  return SumOf(IntegerMode, [&](auto add) { ForEachOperandElement(op, [&](Quoly& q, int64_t) { add(q); }); });
+}
+
+Value BuiltinTrace(TextInput& in) {
+  NextToken(in);
+  const Token at = CurrentToken;
+  Operand op;
+  EvalArrayOperand(in, op);
+  if (op.IsScalar() || op.elementCount != op.rows * op.rows) ReportErrorAt(at, 194);
+  if (!op.IsSparse()) {
+    return SumOf(false, [&](auto add) {
+      for (int64_t i = 0; i < op.rows; ++i) add(DenseAt(op, i, i));
+    });
+  }
+  return SumOf(false, [&](auto add) {
+    ForEachSparseRow(op.sparse, op.rows, [&](int64_t r, ColmNode*& head) {
+      ColmNode* node = *FindInRow(&head, r);
+      if (node != nullptr && node->column == r) add(*node->value);
+    });
+  });
 }
 
 }  // namespace zandrel

@@ -36,4 +36,19 @@ Value BuiltinHomogeneousPart(TextInput& in);
 // only its numerator. The value is 0.
 Value DropArrayDenominators(TextInput& in, bool parenthesised);
 
+// ---- Array operands ------------------------------------------------------------------------------
+
+// [ '+' ] operand: the position of the smallest element (with '+': of the smallest positive one).
+Value BuiltinSmallestPosition(TextInput& in);
+// "*12" '_' [ '+' ] operand, "*12" '^' operand: the positions of the smallest (positive) and of
+// the largest element; "*12" '#' '(' operand relation v ')': how many elements are equal to,
+// greater than or less than v. The determinant forms of "*12" are not offered.
+Value ArrayStatisticForm(TextInput& in);
+// array expression: 1 when every element is 0, else 0.
+Value BuiltinIsZero(TextInput& in);
+// operand: the sum of all elements.
+Value BuiltinElementSum(TextInput& in);
+// operand: the sum of the diagonal elements of a square array.
+Value BuiltinTrace(TextInput& in);
+
 }  // namespace zandrel

@@ -148,6 +148,7 @@ Value ProductForm(TextInput& in) { return EvalSigmaProd(in, true); }
 
 constexpr InternalForm kInternalForms[] = {
     {"*1", BinomialForm},
+    {"*12", ArrayStatisticForm},
     {"*34", LeadingTermForm},
     {"*4", LowestExponentForm},
     {"*5", CoefficientForm},
@@ -241,6 +242,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinDenominator(in);
     case Builtin::Deriv:
       return BuiltinDerivative(in);
+    case Builtin::Detmin:
+      return BuiltinSmallestPosition(in);
     case Builtin::Divides:
       return BuiltinDivides(in, DivisibilityForm::Plain);
     case Builtin::Pdivides:
@@ -263,6 +266,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinSpannedLevels(in);
     case Builtin::Isprime:
       return BuiltinIsPrime(in);
+    case Builtin::Iszero:
+      return BuiltinIsZero(in);
     case Builtin::Killdenom:
       return BuiltinDropDenominator(in);
     case Builtin::Lcm:
@@ -315,6 +320,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return Return(in);
     case Builtin::Rname:
       return BuiltinRenameArray(in);
+    case Builtin::Sum:
+      return BuiltinElementSum(in);
     case Builtin::Swap:
       return Swap(in);
     case Builtin::Swapcols:
@@ -325,6 +332,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinTermCount(in);
     case Builtin::Tpart:
       return BuiltinHomogeneousPart(in);
+    case Builtin::Trace:
+      return BuiltinTrace(in);
     case Builtin::True:
       return AfterName(in, 1);
     default:

@@ -44,12 +44,12 @@ int32_t IntegerOfNumber(const Number& n) {
   return v;
 }
 
+}  // namespace
+
 int32_t IntegerOfValue(const Quoly& q) {
   if (!q.isNumber) ReportError(227);
   return IntegerOfNumber(*q.numerator.number);
 }
-
-}  // namespace
 
 // The ring operations on machine integers: reduced in a modular ring, exclusive or in a field
 // (whose operands must be elements), checked against overflow with modular reduction off.

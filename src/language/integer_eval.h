@@ -15,6 +15,8 @@ namespace zandrel {
 // exclusive or in a field, checked against overflow otherwise.
 int32_t IntegerAdd(int32_t a, int32_t b);
 int32_t IntegerMultiply(int32_t a, int32_t b);
+// The machine integer a value holds: a number (error 227 otherwise) that fits 32 bits (error 25).
+int32_t IntegerOfValue(const Quoly& q);
 
 // expression -> term { ('+' | '-') term }, on machine integers.
 int32_t EvalIntegerExpression(TextInput& in);
