@@ -39,7 +39,8 @@ OwnedPoly RandomAtDepth(int depth, int32_t top) {
   return list;
 }
 
-// The polynomial of a level placed among all the levels: one wrapper per newer level.
+// The polynomial of a level placed among all the levels: one wrapper per newer level (a constant
+// stays as it is).
 OwnedPoly PlaceAtLevel(OwnedPoly p, int level) {
   for (int k = 1; k < level; ++k) p.reset(MakeTerm(p.release(), 0));
   return p;
@@ -51,7 +52,7 @@ OwnedPoly ZeroIfNil(OwnedPoly p) { return p != nullptr ? std::move(p) : Constant
 
 OwnedPoly RandomPolynomial(int depth) {
   if (depth == 0) return ZeroIfNil(RandomAtDepth(0, 0));
-  return ZeroIfNil(PlaceAtLevel(RandomAtDepth(depth, DegreeBound(depth)), LevelOfDepth(depth)));
+  return PlaceAtLevel(ZeroIfNil(RandomAtDepth(depth, DegreeBound(depth))), LevelOfDepth(depth));
 }
 
 OwnedPoly RandomMonicPolynomial(int level, int32_t degree) {

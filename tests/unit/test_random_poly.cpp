@@ -66,6 +66,12 @@ TEST_F(RandomPolyTest, OldestVariableAloneSitsBelowOneWrapper) {
   EXPECT_EQ(exponents, (std::set<int32_t>{0, 1, 2}));
 }
 
+TEST_F(RandomPolyTest, NoExponentBelowTheBoundGivesZero) {
+  PolyVarAt(2)->modDegree = 0;
+  EXPECT_TRUE(PolyIsZero(RandomPolynomial(1).get()));
+  EXPECT_TRUE(PolyIsZero(RandomPolynomial(2).get()));
+}
+
 TEST_F(RandomPolyTest, BothVariablesReachEveryMonomialBelowTheBounds) {
   std::set<Monomial> seen;
   for (int i = 0; i < 60; ++i) {
