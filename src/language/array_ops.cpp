@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "linalg/matrix_operands.h"
 #include "memory/pools.h"
 #include "value/quoly_arith.h"
 
@@ -100,26 +101,10 @@ void MakeScalar(ArrayOperand& op, Value value) {
 }
 
 void MoveOperand(ArrayOperand& dst, ArrayOperand& src) {
-  dst.ReleaseElements();
-  if (src.IsScalar()) {
-    dst.scalar = std::move(src.scalar);
-    return;
-  }
-  if (src.IsSparse()) {
-    dst.sparse = std::exchange(src.sparse, nullptr);
-  } else if (dst.workArray != 0) {
-    dst.table = WorkArray(dst.workArray);
-    std::copy(src.table, src.table + src.elementCount, dst.table);
-  } else {
-    dst.table = std::exchange(src.table, nullptr);
-    dst.workArray = std::exchange(src.workArray, 0);
-  }
-  dst.rows = src.rows;
-  dst.elementCount = src.elementCount;
-  dst.owned = src.owned;
-  dst.oneDimensional = src.oneDimensional;
-  src.elementCount = 0;
-  src.ReleaseElements();
+  if (src.IsScalar()) return MakeScalar(dst, std::move(src.scalar));
+  const bool oneDimensional = src.oneDimensional;
+  TakeMatrix(dst, src);
+  dst.oneDimensional = oneDimensional;
 }
 
 SparseBlock* CopySparseRows(SparseBlock* rows, int64_t rowCount) {

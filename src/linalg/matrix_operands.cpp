@@ -17,17 +17,6 @@ void BorrowTable(ArrayOperand& op) {
 
 bool IsNumber(const Quoly* q) { return q->isNumber; }
 
-// Gives back op's elements when it owns them; its table and work array stay.
-void ReleaseOwnedElements(ArrayOperand& op) {
-  if (!op.owned) return;
-  if (op.sparse != nullptr) {
-    FreeSparseRows(op.sparse);
-  } else {
-    for (int64_t k = 0; k < op.elementCount; ++k) GiveQuoly(op.table[k]);
-  }
-  op.owned = false;
-}
-
 }  // namespace
 
 void StartDenseResult(ArrayOperand& op, int64_t rows, int64_t columns) {
@@ -58,22 +47,26 @@ void ViewOf(ArrayOperand& view, const ArrayOperand& source) {
   std::copy(source.table, source.table + source.elementCount, view.table);
 }
 
-void MoveMatrix(ArrayOperand& target, ArrayOperand& source) {
-  ReleaseOwnedElements(target);
+void TakeMatrix(ArrayOperand& target, ArrayOperand& source) {
+  target.ReleaseElements();
   target.rows = source.rows;
   target.elementCount = source.elementCount;
   target.owned = std::exchange(source.owned, false);
   target.sparse = std::exchange(source.sparse, nullptr);
-  if (target.sparse != nullptr) {
-    target.table = nullptr;
-  } else if (target.workArray != 0) {
+  if (target.sparse == nullptr && target.workArray != 0) {
     target.table = WorkArray(target.workArray);
     std::copy(source.table, source.table + source.elementCount, target.table);
-  } else {
-    target.table = std::exchange(source.table, nullptr);
+  } else if (target.sparse == nullptr) {
+    target.table = source.table;
     target.workArray = std::exchange(source.workArray, 0);
   }
-  if (target.Columns() != 1) target.oneDimensional = false;
+  source.ReleaseElements();
+}
+
+void MoveMatrix(ArrayOperand& target, ArrayOperand& source) {
+  const bool oneDimensional = target.oneDimensional;
+  TakeMatrix(target, source);
+  target.oneDimensional = oneDimensional && target.Columns() == 1;
   DiscardOperand(source);
 }
 

@@ -24,9 +24,13 @@ void SetSparseResult(ArrayOperand& op, SparseBlock* rows, int64_t rowCount, int6
 // work array (the caller gives it back), sparse rows are shared.
 void ViewOf(ArrayOperand& view, const ArrayOperand& source);
 
-// target := source's matrix, and source is left an empty scalar operand. Target's own elements
-// go first when it owns them. A dense matrix is copied into target's own work array when it has
-// one (source's, the last one lent, goes back); otherwise target takes source's work array over.
+// target := source's matrix with its owned flag, and source is left an empty scalar operand.
+// Target's own elements go first when it owns them. A dense matrix is copied into target's own
+// work array when it has one (source keeps its work array); otherwise target takes source's work
+// array over.
+void TakeMatrix(ArrayOperand& target, ArrayOperand& source);
+// The same, keeping target's one-dimensional mark while it has one column, and source's work
+// array, the last one lent, goes back.
 void MoveMatrix(ArrayOperand& target, ArrayOperand& source);
 
 // Gives back op's elements when it owns them, then its work array, which must be the last one

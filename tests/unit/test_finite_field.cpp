@@ -7,28 +7,11 @@
 
 #include "numbers/ring/finite_field.h"
 #include "numbers/ring/modular_word.h"
+#include "test_field_oracle.h"
 #include "test_startup_helpers.h"
 
 namespace zandrel::test {
 namespace {
-
-// Shift-and-add multiplication, reducing x^8 by x^4 + x^3 + x + 1.
-int32_t Multiply8(int32_t a, int32_t b) {
-  int32_t product = 0;
-  for (; b != 0; b >>= 1) {
-    if (b & 1) product ^= a;
-    a <<= 1;
-    if (a & 0x100) a ^= 0x11B;
-  }
-  return product;
-}
-
-// (a0 + a1·y)(b0 + b1·y) = a0·b0 + a1·b1 + (a0·b1 + a1·b0 + x·a1·b1)·y.
-int32_t Multiply16(int32_t a, int32_t b) {
-  const int32_t a0 = a & 0xFF, a1 = a >> 8, b0 = b & 0xFF, b1 = b >> 8;
-  const int32_t high = Multiply8(a1, b1);
-  return (Multiply8(a0, b0) ^ high) | (Multiply8(a0, b1) ^ Multiply8(a1, b0) ^ Multiply8(high, 2)) << 8;
-}
 
 int32_t Power(int32_t a, int32_t e) {
   int32_t result = 1;

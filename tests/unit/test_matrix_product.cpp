@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "linalg/matrix_product.h"
 #include "memory/pools.h"
+#include "test_field_oracle.h"
 #include "test_poly_gcd_oracle.h"
 #include "test_poly_oracle.h"
 #include "value/quoly_arith.h"
@@ -253,26 +254,8 @@ TEST_F(MatrixProductTest, RationalsAgreeWithFlint) {
   }
 }
 
-// Shift-and-add multiplication in GF(2)[x]/(x^8 + x^4 + x^3 + x + 1) and in its extension by
-// y^2 = x y + 1, without the field tables.
-uint32_t Multiply8(uint32_t a, uint32_t b) {
-  uint32_t product = 0;
-  for (; b != 0; b >>= 1) {
-    if (b & 1) product ^= a;
-    a <<= 1;
-    if (a & 0x100) a ^= 0x11B;
-  }
-  return product;
-}
-
-uint32_t Multiply16(uint32_t a, uint32_t b) {
-  const uint32_t a0 = a & 0xFF, a1 = a >> 8, b0 = b & 0xFF, b1 = b >> 8;
-  const uint32_t high = Multiply8(a1, b1);
-  return (Multiply8(a0, b0) ^ high) | (Multiply8(a0, b1) ^ Multiply8(a1, b0) ^ Multiply8(high, 2)) << 8;
-}
-
 // The product over a field, entry by entry: an exclusive-or sum of field products.
-Matrix FieldProduct(const Matrix& a, const Matrix& b, uint32_t (*multiply)(uint32_t, uint32_t)) {
+Matrix FieldProduct(const Matrix& a, const Matrix& b, int32_t (*multiply)(int32_t, int32_t)) {
   Matrix product(a.rows, b.columns);
   for (int64_t i = 0; i < a.rows; ++i) {
     for (int64_t j = 0; j < b.columns; ++j) {
@@ -292,7 +275,7 @@ TEST_F(MatrixProductTest, FieldsAgreeWithTheirDefinitions) {
     for (const Shape& s : kShapes) {
       auto element = [&] { return RingIntegerValue(static_cast<int64_t>(n_randint(state, field))); };
       const Matrix a = RandomMatrix(s.r, s.n, state, element), b = RandomMatrix(s.n, s.c, state, element);
-      ExpectProducts(a, b, FieldProduct(a, b, field == 256 ? Multiply8 : Multiply16),
+      ExpectProducts(a, b, FieldProduct(a, b, field == 256 ? test::Multiply8 : test::Multiply16),
                      "GF(" + std::to_string(field) + ")", s);
     }
     ConvertToRationalRing(nullptr);
