@@ -8,12 +8,9 @@ computed here independently:
   A:n   A^100 for an n x n matrix over Z/1000003, by repeated squaring.
 
 usage: array_workloads.py [--program build/zandrel] [--timeout S] G:250 P:250 Z:250 A:100"""
-import argparse
-import re
-import subprocess
 import sys
 
-from peer_workloads import run
+from peer_workloads import main
 
 P = 1000003
 
@@ -28,6 +25,15 @@ def entry_b(i, j):
 
 def entry_z(i, j):
     return 100003 * i * j + 7919 * i + 104729 * j + 10**9 - (i + j) * 10**7
+
+
+def checked(text, check, expected, timed_count, modulus=None):
+    """The session with the check statement appended, and the check of its value (residues are
+    shown in the symmetric range)."""
+    def verify(out):
+        value = int(out.replace(' ', ''))
+        return (value % modulus if modulus else value) == expected
+    return text + check + ';\n', f'{check} = {expected}', verify, timed_count
 
 
 def generator(name, n, body):
@@ -52,9 +58,9 @@ def power_sum_mod(a, e, n):
 
 
 def g(n):
-    text = generator('a', n, f'i*{n} + j') + '&t\n[a];\n&t\n'
+    text = '&t\n' + generator('a', n, f'i*{n} + j') + '[a];\n&t\n'
     expected = sum(i * n + j for i in range(1, n + 1) for j in range(1, n + 1))
-    return text, 'Sum[a]', expected, 2
+    return checked(text, 'Sum[a]', expected, 2)
 
 
 def p(n):
@@ -62,49 +68,24 @@ def p(n):
     text += '&t\n[c] := [a]*[b]:\n&t\n'
     a = [[x % P for x in row] for row in matrix(entry_a, n)]
     b = [[x % P for x in row] for row in matrix(entry_b, n)]
-    return text, 'Sum[c]', product_sum(a, b, n) % P, 1
+    return checked(text, 'Sum[c]', product_sum(a, b, n) % P, 1, P)
 
 
 def z(n):
     body = '100003*i*j + 7919*i + 104729*j + 10^9 - (i + j)*10^7'
     text = generator('a', n, body) + generator('b', n, body) + '&t\n[c] := [a]*[b]:\n&t\n'
     a = matrix(entry_z, n)
-    return text, 'Sum[c]', product_sum(a, a, n), 1
+    return checked(text, 'Sum[c]', product_sum(a, a, n), 1)
 
 
 def a(n):
     text = f'&(p = {P})\n' + generator('a', n, '(i*37 + j*91 + 11)^3') + '&t\n[c] := [a]^100:\n&t\n'
     m = [[x % P for x in row] for row in matrix(entry_a, n)]
-    return text, 'Sum[c]', power_sum_mod(m, 100, n), 1
+    return checked(text, 'Sum[c]', power_sum_mod(m, 100, n), 1, P)
 
 
 WORKLOADS = {'G': g, 'P': p, 'Z': z, 'A': a}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--program', default='build/zandrel')
-    parser.add_argument('--timeout', type=float, default=600)
-    parser.add_argument('cases', nargs='+')
-    args = parser.parse_args()
-    status = 0
-    for case in args.cases:
-        name, size = case.split(':')
-        text, check, expected, timed_count = WORKLOADS[name](int(size))
-        try:
-            output = run(args.program, text + check + ';\n', args.timeout)
-        except subprocess.TimeoutExpired:
-            print(f'{case:8s} timeout after {args.timeout:.0f} s')
-            status = 1
-            continue
-        times = [float(t) for t in re.findall(r'Elapsed time:\s+([0-9.]+)', output)]
-        seconds = sum(times[1:1 + timed_count])  # times[0] is the switch itself
-        values = re.findall(r'^\s*(-?[0-9 ]+)\s*$', output, re.MULTILINE)
-        ok = bool(values) and int(values[-1].replace(' ', '')) == expected
-        status |= not ok
-        print(f'{case:8s} {seconds:10.3f} s   check ({check} = {expected}): {"ok" if ok else "FAILED"}')
-    return status
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(WORKLOADS))

@@ -98,7 +98,10 @@ def last_value(output):
     return re.sub(r'\s+', ' ', values[-1]) if values else ''
 
 
-def main():
+def main(workloads=WORKLOADS):
+    """Runs the cases named on the command line. A workload gives the session's text, a
+    description of its check, the check on the final statement's value, and optionally the number
+    of timed statements (one by default) whose times add up."""
     parser = argparse.ArgumentParser()
     parser.add_argument('--program', default='build/zandrel')
     parser.add_argument('--timeout', type=float, default=600)
@@ -107,15 +110,17 @@ def main():
     status = 0
     for case in args.cases:
         name, size = case.split(':')
-        text, description, verify = WORKLOADS[name](int(size))
+        text, description, verify, *timed = workloads[name](int(size))
         try:
             output = run(args.program, text, args.timeout)
         except subprocess.TimeoutExpired:
             print(f'{case:10s} timeout after {args.timeout:.0f} s')
             status = 1
             continue
-        times = re.findall(r'Elapsed time:\s+([0-9.]+)', output)
-        seconds = float(times[1]) if len(times) > 1 else float('nan')  # [0] is the switch itself
+        times = [float(t) for t in re.findall(r'Elapsed time:\s+([0-9.]+)', output)]
+        timed_count = timed[0] if timed else 1
+        # times[0] is the switch itself
+        seconds = sum(times[1:1 + timed_count]) if len(times) > timed_count else float('nan')
         ok = verify(last_value(output))
         status |= not ok
         print(f'{case:10s} {seconds:10.3f} s   check ({description}): {"ok" if ok else "FAILED"}')
