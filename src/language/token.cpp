@@ -26,10 +26,4 @@ void GiveCodeChain(CodeNode* first) {
   }
 }
 
-int NameHash(int modulus, std::string_view name) {
-  int h = 0;
-  for (char c : name) h = (h * 123 + static_cast<unsigned char>(c)) % modulus;
-  return h;
-}
-
 }  // namespace zandrel

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/name_hash.h"
+
 namespace zandrel {
 
 // Token codes that are not printable characters.
@@ -50,10 +52,6 @@ CodeNode* TakeCodeNode();
 // Gives back a whole chain of code nodes.
 void GiveCodeChain(CodeNode* first);
 
-// Bucket of a name in the symbol tables: 151 chains for lowercase names, 71 for uppercase ones.
-constexpr int kLowercaseBuckets = 151;
-constexpr int kUppercaseBuckets = 71;
-int NameHash(int modulus, std::string_view name);
 
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }

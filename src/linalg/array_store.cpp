@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "core/errors.h"
+#include "core/name_hash.h"
 #include "memory/pools.h"
 #include "value/quoly_arith.h"
 
@@ -16,7 +17,7 @@ int32_t StoreTop = 0;
 
 namespace {
 
-constexpr int kArrayBuckets = 151;
+constexpr int kArrayBuckets = kLowercaseBuckets;
 constexpr int kUninitializedWarningLimit = 20;
 constexpr std::string_view kCancelAborted = " Cancel aborted.";
 
@@ -33,12 +34,7 @@ int uninitializedWarnings = 0;
 // The shared zero of absent sparse entries: its Number is the constant zero of both forms.
 Quoly sharedZero{nullptr, true, {&NumZero}, nullptr, false, false, false};
 
-// The bucket of a lowercase name in the symbol tables: h := (h * 123 + c) mod 151.
-int16_t BucketOf(std::string_view name) {
-  int h = 0;
-  for (char c : name) h = (h * 123 + static_cast<unsigned char>(c)) % kArrayBuckets;
-  return static_cast<int16_t>(h);
-}
+int16_t BucketOf(std::string_view name) { return static_cast<int16_t>(NameHash(kArrayBuckets, name)); }
 
 ArrayRecord*& ChainOf(ArrayRecord& array) {
   if (array.hashBucket < 0) array.hashBucket = BucketOf(array.Name());
