@@ -578,8 +578,10 @@ void OperandFromReference(const ArrayReference& reference, ArrayOperand& result)
   Quoly** table = MakeDense(result, block.rows, block.rows * block.columns);
   for (int64_t j = 0; j < block.columns; ++j) {
     for (int64_t i = 0; i < block.rows; ++i) {
-      const Quoly* element = DenseElement(array, block.firstRow + i, block.firstColumn + j);
-      table[i + j * block.rows] = element != nullptr ? CopyValue(*element) : nullptr;
+      Quoly*& slot = DenseElement(array, block.firstRow + i, block.firstColumn + j);
+      // A sub-array is copied through the element fetch; a whole array keeps its unset elements.
+      if (block.selected) FetchElement(slot);
+      table[i + j * block.rows] = slot != nullptr ? CopyValue(*slot) : nullptr;
     }
   }
   result.oneDimensional = array.oneDimensional;

@@ -95,6 +95,13 @@ void ScalarMatrix(ArrayOperand& op, int64_t n, bool sparse, const Quoly& p) {
   SetSparseResult(op, rows.Release(), n, n);
 }
 
+void SetUnsetElements(const ArrayOperand& op) {
+  if (op.IsScalar() || op.IsSparse()) return;
+  for (int64_t k = 0; k < op.elementCount; ++k) {
+    if (op.table[k] == nullptr) FetchElement(op.table[k]);
+  }
+}
+
 bool AllNumbers(const ArrayOperand& op) {
   if (!op.IsSparse()) return std::all_of(op.table, op.table + op.elementCount, IsNumber);
   const SparseRowIndex rows(op.sparse, op.rows);

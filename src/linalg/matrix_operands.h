@@ -41,6 +41,10 @@ void DiscardOperand(ArrayOperand& op);
 // elsewhere, or no entries at all for a sparse matrix when p is 0.
 void ScalarMatrix(ArrayOperand& op, int64_t n, bool sparse, const Quoly& p);
 
+// The unset elements of a dense operand become 0, through the element fetch and its warning, so
+// that the matrix methods read values only.
+void SetUnsetElements(const ArrayOperand& op);
+
 // Whether every element is a number: neither a polynomial nor a quotient (a rational number is a
 // quotient of constants).
 bool AllNumbers(const ArrayOperand& op);

@@ -66,6 +66,8 @@ void MatrixProduct(ArrayOperand& left, const ArrayOperand& right) {
   const int64_t r = left.rows, c = right.Columns();
   const bool sparseResult = left.IsSparse() && right.IsSparse();
   if (!sparseResult && r * c > kMaxDenseElements) ReportError(kTooManyElementsError);
+  SetUnsetElements(left);
+  SetUnsetElements(right);
   const EntryForm form = FormOfEntries(left, right);
   ArrayOperand product;
   if (sparseResult) {
@@ -87,6 +89,7 @@ void MatrixPower(ArrayOperand& a, int64_t n) {
     return MoveMatrix(a, identity);
   }
   if (n == 1) return;
+  SetUnsetElements(a);
   if (!a.IsSparse() && FormOfEntries(a, a) == EntryForm::Words) return PowerInWords(a, n);
   ArrayOperand power;
   ViewOf(power, a);

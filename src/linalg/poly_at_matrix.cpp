@@ -183,6 +183,7 @@ void PolyAtMatrix(const Quoly& p, ArrayOperand& operand) {
   if (IsConstantIn1(p)) {
     ScalarMatrix(result, operand.rows, operand.IsSparse(), p);
   } else {
+    SetUnsetElements(operand);
     Horner(result, TermsOf(p), operand);
   }
   MoveMatrix(operand, result);

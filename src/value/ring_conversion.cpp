@@ -177,10 +177,11 @@ PolyNode* ReducePolyToModular(PolyNode* p) {
   return head;
 }
 
-// A fraction whose denominator is a number that has no inverse in Z/m.
+// A fraction whose denominator has a leading number without an inverse in Z/m: the denominator
+// cannot be made monic, so the value has no normal form there.
 bool HasNonUnitNumberDenominator(const Fraction& f) {
-  if (f.denominator == nullptr || !IsConstant(f.denominator.get())) return false;
-  const int32_t d = f.denominator->coefficient.number->word;
+  if (f.denominator == nullptr) return false;
+  const int32_t d = LeadingNumber(f.denominator.get()).word;
   return d != 0 && !FiniteField && std::gcd(d, Modulus) != 1;
 }
 
