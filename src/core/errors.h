@@ -66,6 +66,10 @@ void ReportErrorOrWarningOn(std::string_view symbol, int n);
 // A new command level on top of the running computation, which resumes when the level ends.
 void OpenCommandLevel();
 
+// Ends the statement being run, with no message, as an error would end it: the rest of its line
+// is skipped. Defined by the session.
+[[noreturn]] void EndStatement();
+
 // Prints "not implemented" and abandons the statement without an error message.
 [[noreturn]] void ReportNotImplemented();
 

@@ -58,18 +58,9 @@ void WriteErrorContext(int n) {
   }
 }
 
-// The message of an error (n > 0), a panic stop (0) or a new level (< 0), where it happened, and
-// the resets that follow every report.
-void Announce(std::string_view symbol, int n, std::string_view note = {}) {
-  if (ExtraLine) WriteLineEnd();
-  if (n > 0) {
-    WriteErrorMessage(symbol, n, note);
-  } else if (n == 0) {
-    WritePanicStop();
-  } else {
-    WriteLine("*** New command level.");
-  }
-  WriteErrorContext(n);
+// The resets that follow every report: of an error (n > 0), a panic stop (0) or a new level
+// (< 0), after which the statement does not go on.
+void ResetAfterReport(int n) {
   ResetRecentTokens();
   BreakRequested = ContinueRequested = ReturnRequested = false;
   ArrayResultPending = false;
@@ -82,6 +73,21 @@ void Announce(std::string_view symbol, int n, std::string_view note = {}) {
     ProgressDepth = 0;
     ProgressColumn = 0;
   }
+}
+
+// The message of an error (n > 0), a panic stop (0) or a new level (< 0), where it happened, and
+// the resets that follow every report.
+void Announce(std::string_view symbol, int n, std::string_view note = {}) {
+  if (ExtraLine) WriteLineEnd();
+  if (n > 0) {
+    WriteErrorMessage(symbol, n, note);
+  } else if (n == 0) {
+    WritePanicStop();
+  } else {
+    WriteLine("*** New command level.");
+  }
+  WriteErrorContext(n);
+  ResetAfterReport(n);
   if (n > 0 && ExtraLine) WriteLineEnd();
 }
 
@@ -224,6 +230,12 @@ void ReportErrorOnWithNote(std::string_view symbol, int n, std::string_view note
   if (!push) AbandonToTopLevel();
   RunNestedLevel(false);
   // The statement that failed cannot go on: it is abandoned, and its level reads the next one.
+  throw StatementAbandoned();
+}
+
+void EndStatement() {
+  ResetAfterReport(0);
+  if (CommandLevel == 1) AbandonToTopLevel();
   throw StatementAbandoned();
 }
 

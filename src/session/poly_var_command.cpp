@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "language/array_expr.h"
 #include "language/eval.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_arith.h"
@@ -189,9 +190,14 @@ void PolyVarCommand(TextInput& in, bool interactive) {
   }
   const bool echo = !FromStoredCode() || ExtraVerbosity;
   if (echo) WriteLine(": " + std::string(request.cancel ? "cancel " : "") + request.name + ".");
-  if (!request.cancel) return CreateVariable(request.name);
-  CancelVariable(request.name);
-  if (announce) WriteLine(request.name + " now cancelled.");
+  if (request.cancel) {
+    CancelVariable(request.name);
+    if (announce) WriteLine(request.name + " now cancelled.");
+  } else {
+    CreateVariable(request.name);
+  }
+  // The operands an expression holds were made for the old variables: the statement ends here.
+  if (InsideExpression() || ArrayExpressionInProgress()) EndStatement();
 }
 
 }  // namespace zandrel
