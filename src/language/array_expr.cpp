@@ -236,8 +236,9 @@ int32_t GeneratorBound(TextInput& in, int error) {
   return static_cast<int32_t>(value);
 }
 
-// header -> name ('=' | 'from') start (',' | 'to') end [ (',' | 'by') step ] '>'
-GeneratorRange ReadGeneratorHeader(TextInput& in) {
+// header -> name ('=' | 'from') start (',' | 'to') end [ (',' | 'by') step ], read from the
+// stored header.
+GeneratorRange ReadGeneratorRange(TextInput& in) {
   GeneratorRange range;
   if (!IsLowercaseName(CurrentToken)) ReportError(51);
   range.variable = CurrentToken;
@@ -247,16 +248,32 @@ GeneratorRange ReadGeneratorHeader(TextInput& in) {
   if (Is('[')) ReportError(336);
   range.start = GeneratorBound(in, 50);
   if (range.start < ArrayInitialIndex) ReportError(79);
-  if (!Is(',') && !CurrentToken.Is("to") && !CurrentToken.Is(" to")) ReportError(49);
+  if (!Is(',') && !CurrentToken.Is(" to")) ReportError(49);
   NextToken(in);
   range.end = GeneratorBound(in, 52);
   if (range.end < ArrayInitialIndex) ReportError(80);
-  if (Is(',') || CurrentToken.Is("by") || CurrentToken.Is(" by")) {
+  if (Is(',') || CurrentToken.Is(" by")) {
     NextToken(in);
     range.step = GeneratorBound(in, 53);
     if (range.step < 1) ReportError(82);
   }
+  if (!Is(kEndOfCode)) ReportError(78);
+  return range;
+}
+
+// A header is stored first, as the headers of loops are, so that "to" and "by" are its words.
+GeneratorRange ReadGeneratorHeader(TextInput& in) {
+  CodeNode* header = CompileRangeHeader(in);
+  struct Release {
+    CodeNode* tokens;
+    ~Release() { GiveCodeChain(tokens); }
+  } release{header};
   if (!CurrentToken.Is(">")) ReportError(78);
+  GeneratorRange range;
+  {
+    StoredCodeScope scope(header);
+    range = ReadGeneratorRange(in);
+  }
   NextToken(in);
   return range;
 }

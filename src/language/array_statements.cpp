@@ -128,17 +128,17 @@ void InputArray(TextInput& in) {
   ArrayRecord& array = ReadArrayName(in);
   if (array.IsSparse()) ReportError(242);
   const IndexBlock block = Is('[') ? ReadIndexRanges(in, array) : WholeArray(array);
+  if (Is(']')) {
+    NextToken(in);
+  } else if (!Is(';') && !Is(kEndOfCode)) {
+    ReportError(107);
+  }
   bool characters = false;
   if (Is(':')) {
     NextToken(in);
     if (!CurrentToken.Is("char")) ReportError(334);
     characters = true;
     NextToken(in);
-  }
-  if (Is(']')) {
-    NextToken(in);
-  } else if (!Is(';') && !Is(kEndOfCode)) {
-    ReportError(107);
   }
   ElementReference element;
   element.name.Set(array.Name());

@@ -553,7 +553,7 @@ struct RangeBody {
 void CompileRangeBody(TextInput& in, RangeBody& parts) {
   if (!Is('<')) ReportError(144);
   NextToken(in);
-  parts.header = CompileTokens(in, ">", true);
+  parts.header = CompileRangeHeader(in);
   if (!CurrentToken.Is(">")) ReportError(Is(';') || AtCodeEnd() ? 81 : 78);
   NextToken(in);
   if (!Is('(') && !Is('[')) ReportError(145);
@@ -726,6 +726,8 @@ StoredCodeScope::~StoredCodeScope() {
   CurrentToken = savedToken_;
   Lookahead = savedLookahead_;
 }
+
+CodeNode* CompileRangeHeader(TextInput& in) { return CompileTokens(in, ">", true); }
 
 CodeNode* CompileBracketBody(TextInput& in) { return CompileTokens(in, "]", false, true); }
 

@@ -81,6 +81,11 @@ class StoredCodeScope {
   char savedLookahead_;
 };
 
+// Stores the tokens of a range header up to the ">" that ends it, CurrentToken being its first
+// token, with "to" and "by" taken as the header's words; CurrentToken is left on the ">" (or on
+// what ended the statement early).
+CodeNode* CompileRangeHeader(TextInput& in);
+
 // Stores the tokens up to the "]" that closes a "[" already read, CurrentToken being the first
 // of them (a body evaluated many times, as a Sigma body is); the list ends with the end-of-code
 // marker, and CurrentToken is left on the closing "]" (or on what ended the statement early).
