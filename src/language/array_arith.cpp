@@ -214,7 +214,7 @@ void PowerOperand(ArrayOperand& a, const Quoly& exponent, const Token& caret) {
   if (a.IsScalar()) return PowerOperator(exponent, *a.scalar);
   if (!IsSquare(a)) ReportErrorAt(caret, 172);
   int32_t n = 0;
-  if (!NumToInt(*exponent.numerator.number, n)) ReportErrorAt(caret, 116);
+  if (!NumToInt(*exponent.numerator.number, n)) ReportErrorAt(caret, 32);  // a number beyond 32 bits
   if (n < 0) ReportNotImplemented();  // powers of the inverse
   MatrixPower(a, n);
 }

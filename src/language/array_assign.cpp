@@ -313,7 +313,9 @@ Value DiagStatement(TextInput& in) {
     if (reference.array == nullptr) ReportErrorAt(reference.name, 28);
     OperandFromReference(reference, result);
   } else {
+    const bool previousResult = Is('<');
     BracketForm(in, result);
+    if (previousResult && Is(':')) ReportError(176);  // "[<]" as a target
   }
   ContinueArrayOperand(in, result);
   if (result.IsScalar()) ReportError(74);

@@ -361,6 +361,7 @@ std::vector<int32_t> SparseRowColumns(TextInput& in) {
   if (array == nullptr) ReportError(28);
   if (!array->IsSparse()) ReportError(335);
   NextToken(in);
+  if (!Is(',')) ReportError(118);  // at least one row number
   std::set<int32_t> columns;
   while (Is(',')) {
     NextToken(in);
