@@ -195,15 +195,6 @@ struct PlainPoly {
   const PolyNode* poly = nullptr;
 };
 
-// The value of a polynomial in normal form (a constant becomes a number).
-Value PolyValue(OwnedPoly p) {
-  Fraction f;
-  f.numerator = std::move(p);
-  Value value(TakeQuoly());
-  SetFromFraction(*value, std::move(f));
-  return value;
-}
-
 // The levels of the polynomial variables an array holds: every element must be one (311); an
 // unset dense element is 29.
 std::vector<bool> VariableLevels(const ArrayReference& reference) {

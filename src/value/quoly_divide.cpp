@@ -16,14 +16,6 @@ namespace zandrel {
 
 namespace {
 
-Value ValueOf(OwnedPoly p) {
-  Fraction f;
-  f.numerator = std::move(p);
-  Value value(TakeQuoly());
-  SetFromFraction(*value, std::move(f));
-  return value;
-}
-
 // Whether every number of n is a multiple of c (the rationals; over a field every non-zero c
 // divides), and n / c.
 bool DividesByNumber(const Number& c, const PolyNode* n, Value* quotient) {
@@ -45,7 +37,7 @@ bool DividesByNumber(const Number& c, const PolyNode* n, Value* quotient) {
   if (quotient != nullptr) {
     PolyNode* q = nullptr;
     PolyQuot(q, ConstantPoly(CopyNumberRecord(c)).get(), n);
-    *quotient = ValueOf(OwnedPoly(q));
+    *quotient = PolyValue(OwnedPoly(q));
   }
   return true;
 }
@@ -79,7 +71,7 @@ bool PolynomialsDivide(const PolyNode* n, const PolyNode* m, Value* quotient, bo
     for (size_t k = 0; k < shiftN.size(); ++k) shiftN[k] = shiftM[k] - shiftN[k];
     owned.reset(ShiftByMonomial(owned.get(), shiftN));
   }
-  *quotient = ValueOf(std::move(owned));
+  *quotient = PolyValue(std::move(owned));
   return true;
 }
 
@@ -99,10 +91,10 @@ void QuotientAndRemainder(const Quoly& a, const Quoly& b, Value& quotient, Value
   const FractionView n(a), m(b);
   PolyNode* q = nullptr;
   PolyQuoRem('\\', PolyVarList, q, m.numerator, n.numerator);
-  quotient = ValueOf(OwnedPoly(q));
+  quotient = PolyValue(OwnedPoly(q));
   PolyNode* r = nullptr;
   PolyQuoRem('|', PolyVarList, r, m.numerator, n.numerator);
-  remainder = ValueOf(OwnedPoly(r));
+  remainder = PolyValue(OwnedPoly(r));
 }
 
 }  // namespace zandrel

@@ -199,6 +199,14 @@ void SetFromFraction(Quoly& out, Fraction f) {
   SetFromReducedFraction(out, std::move(f));
 }
 
+Value PolyValue(OwnedPoly p) {
+  Fraction f;
+  f.numerator = std::move(p);
+  Value value(TakeQuoly());
+  SetFromFraction(*value, std::move(f));
+  return value;
+}
+
 FractionView::FractionView(const Quoly& q)
     : numerator(q.isNumber ? nullptr : q.numerator.poly), denominator(q.isNumber ? nullptr : q.denominator) {
   if (!q.isNumber) return;

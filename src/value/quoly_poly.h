@@ -31,6 +31,8 @@ class FractionView {
 };
 // out := the fraction in normal form: a number, a rational number, a polynomial or a quotient.
 void SetFromFraction(Quoly& out, Fraction f);
+// The value of a polynomial in normal form (a constant becomes a number).
+Value PolyValue(OwnedPoly p);
 
 // out := a + b or a - b; out := a * b; out := a / b (b non-zero); q := q^n (n >= 1).
 void FractionAddSub(Quoly& out, const Quoly& a, const Quoly& b, bool subtract);
