@@ -13,6 +13,7 @@
 #include "language/builtin_polys.h"
 #include "language/control.h"
 #include "language/eval.h"
+#include "language/functions.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
 #include "memory/pools.h"
@@ -131,6 +132,7 @@ Value Return(TextInput& in) {
   ExpectToken(in, '(', 177);
   Value value = ExpressionArgument(in);
   ExpectToken(in, ')', 1);
+  if (RequestReturn()) return value;
   WriteText(" *** Warning. 'Return' ignored.");
   WriteLineEnd();
   return value;
@@ -172,7 +174,7 @@ Value EvalInternalName(TextInput& in, bool mayLookUpAgain) {
   if (CurrentToken.First() == '*') ReportNotImplemented();  // forms of missing subsystems
   if (!IsUppercaseName(CurrentToken)) return EvalFactor(in);
   const int index = mayLookUpAgain ? LookupBuiltin(CurrentToken) : -1;
-  if (index < 0) ReportNotImplemented();  // user functions
+  if (index < 0) return CallFunction(in);
   return EvalEntry(index, in, false);
 }
 
@@ -223,7 +225,7 @@ int LookupBuiltin(const Token& name) {
 
 Value EvalUppercaseName(TextInput& in) {
   const int index = LookupBuiltin(CurrentToken);
-  if (index < 0) ReportNotImplemented();  // user functions
+  if (index < 0) return CallFunction(in);
   return EvalEntry(index, in, true);
 }
 
@@ -236,6 +238,9 @@ Value CallBuiltin(int index, TextInput& in) {
     case Builtin::Chart:
     case Builtin::Plot:
       ReportError(302);  // built-ins this system does not offer
+    case Builtin::Func:
+    case Builtin::Function:
+      return DefineFunction(in);
     case Builtin::Content:
       return BuiltinContent(in);
     case Builtin::Denom:

@@ -645,24 +645,6 @@ void GiveForms(FormNode* forms) {
 
 namespace {
 
-// Marks a definition as being stored for a scope, for the error messages that cancel it.
-class DefinitionScope {
- public:
-  explicit DefinitionScope(std::string_view name) {
-    DefinitionName.Set(name);
-    ++DefinitionDepth;
-    RunStartForm = nullptr;
-    LastStoredTokens = nullptr;
-  }
-  ~DefinitionScope() {
-    if (DefinitionDepth > 0) --DefinitionDepth;
-    RunStartForm = nullptr;
-    LastStoredTokens = nullptr;
-  }
-  DefinitionScope(const DefinitionScope&) = delete;
-  DefinitionScope& operator=(const DefinitionScope&) = delete;
-};
-
 OwnedForms CompileConsoleStatement(TextInput& in) {
   DefinitionScope definition("<F");
   return CompileForm(in, ";");
@@ -713,6 +695,19 @@ void ResetControlState() {
   BreakRequested = ContinueRequested = ReturnRequested = false;
   IntegerMode = false;
   rangeNestingDepth = 0;
+}
+
+DefinitionScope::DefinitionScope(std::string_view name) {
+  DefinitionName.Set(name);
+  ++DefinitionDepth;
+  RunStartForm = nullptr;
+  LastStoredTokens = nullptr;
+}
+
+DefinitionScope::~DefinitionScope() {
+  if (DefinitionDepth > 0) --DefinitionDepth;
+  RunStartForm = nullptr;
+  LastStoredTokens = nullptr;
 }
 
 StoredCodeScope::StoredCodeScope(CodeNode* list)

@@ -37,6 +37,15 @@ extern int DefinitionDepth;
 extern const FormNode* RunStartForm;
 extern const CodeNode* LastStoredTokens;
 
+// Marks a definition as being stored for a scope, for the error messages that cancel it.
+class DefinitionScope {
+ public:
+  explicit DefinitionScope(std::string_view name);
+  ~DefinitionScope();
+  DefinitionScope(const DefinitionScope&) = delete;
+  DefinitionScope& operator=(const DefinitionScope&) = delete;
+};
+
 // The definition being stored, put aside while a nested command level runs: the level stores
 // and reports its own.
 struct DefinitionState {

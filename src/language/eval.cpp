@@ -345,6 +345,10 @@ void FloorValue(Quoly& value) {
   SetValueToNumber(value, std::move(quotient));
 }
 
+int SuspendNestingDepth() { return std::exchange(nestingDepth, 0); }
+
+void ResumeNestingDepth(int depth) { nestingDepth = depth; }
+
 int SuspendExpressionDepth() { return std::exchange(statementFactorDepth, 0); }
 
 void ResumeExpressionDepth(int depth) { statementFactorDepth = depth; }

@@ -76,6 +76,9 @@ bool InsideExpression();
 // A nested command level reads statements of its own, outside the expression it suspended: the
 // depth is set aside (returned) while it runs and given back when it ends.
 int SuspendExpressionDepth();
+// The nesting of expressions counted against error 9, put aside while a function body runs.
+int SuspendNestingDepth();
+void ResumeNestingDepth(int depth);
 void ResumeExpressionDepth(int depth);
 
 // No expression or "_" evaluation in progress.

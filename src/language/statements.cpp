@@ -10,6 +10,7 @@
 #include "language/array_statements.h"
 #include "language/eval.h"
 #include "language/lexer.h"
+#include "language/functions.h"
 #include "language/symbols.h"
 #include "linalg/array_writer.h"
 #include "numbers/ring/ground_ring.h"
@@ -307,6 +308,9 @@ void PrintStatement(TextInput& in) {
 
 void CancelItem(TextInput& in) {
   if (IsLowercaseName(CurrentToken)) {
+    // A parameter goes with its call's frame, which still refers to it.
+    const ScalarVariable* variable = LookupVariable(CurrentToken);
+    if (variable != nullptr && variable->isParameter) ReportError(353);
     if (!CancelVariable(CurrentToken)) ReportErrorOrWarning(19);
     NextToken(in);
     return;
@@ -317,7 +321,11 @@ void CancelItem(TextInput& in) {
     if (Is('[')) return CancelOlderArrays(in);
     if (!IsUppercaseName(CurrentToken)) ReportError(208);
   }
-  if (IsUppercaseName(CurrentToken)) ReportNotImplemented();  // functions
+  if (IsUppercaseName(CurrentToken)) {
+    if (!CancelFunction(CurrentToken)) ReportErrorOrWarning(16);
+    NextToken(in);
+    return;
+  }
   ReportError(21);
 }
 

@@ -41,6 +41,7 @@ ScalarVariable* CreateVariable(const Token& name, Value value) {
   v->name = name;
   v->name.hash = static_cast<int16_t>(NameHash(kLowercaseBuckets, name.View()));
   v->value = value.release();
+  v->isParameter = false;
   v->next = chain;
   chain = v;
   return v;
@@ -81,6 +82,18 @@ bool CancelVariable(const Token& name) {
     return true;
   }
   return false;
+}
+
+Value TakeVariable(const Token& name) {
+  for (ScalarVariable** link = &ChainOf(name); *link != nullptr; link = &(*link)->next) {
+    ScalarVariable* v = *link;
+    if (!SameName(v->name, name)) continue;
+    *link = v->next;
+    Value value(v->value);
+    variablePool.Give(v);
+    return value;
+  }
+  return nullptr;
 }
 
 void VisitVariableValues(void (*visit)(Quoly& value)) {

@@ -12,6 +12,7 @@ struct ScalarVariable {
   Token name;
   ScalarVariable* next;
   Quoly* value;  // never nil while the variable exists
+  bool isParameter;  // pushed by a function call, removed by its return
 };
 
 // The variable named by the token, or nil.
@@ -30,6 +31,8 @@ void StoreVariable(const Token& name, Value value);
 void SetVariableToInteger(const Token& name, int32_t v);
 // Removes the variable and gives back its value; false when there is none.
 bool CancelVariable(const Token& name);
+// Removes the newest variable of that name and hands over its value; nil when there is none.
+Value TakeVariable(const Token& name);
 // Calls `visit` on the value of every variable (for a change of ground ring).
 void VisitVariableValues(void (*visit)(Quoly& value));
 // Cancels every variable.

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/settings.h"
+#include "language/functions.h"
 #include "language/control.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
@@ -171,35 +172,6 @@ Value ExecuteExtendedCommand(TextInput& in) {
   return nullptr;
 }
 
-// "&f" and "&F": the listing of functions; "<F" (or its one-character code) lists the control
-// statement last typed at the console. No user functions exist yet.
-void ListFunctionsCommand(TextInput& in) {
-  NextToken(in);
-  if (CurrentToken.IsChar('*') || CurrentToken.IsChar(';') || CurrentToken.IsChar(kEndOfCode)) {
-    if (!CurrentToken.IsChar(';')) NextToken(in);
-    return;
-  }
-  bool rerunForm = CurrentToken.IsChar(kRerunCode);
-  if (CurrentToken.IsChar('<') || CurrentToken.IsChar(',')) {
-    NextToken(in);
-    rerunForm = CurrentToken.Is("F") || CurrentToken.IsChar(kRerunCode);
-    if (!rerunForm) {
-      WriteText(CurrentToken.View());
-      WriteLine(" has not been defined.");
-      NextToken(in);
-      return;
-    }
-  }
-  if (rerunForm) {
-    ListLastConsoleStatement();
-    NextToken(in);
-    return;
-  }
-  WriteText(CurrentToken.View());
-  WriteLine(" is not a legal function name.");
-  while (!CurrentToken.IsChar(';') && !CurrentToken.IsChar(kEndOfCode)) NextToken(in);
-}
-
 // The commands whose value is 0: they act, and their statement ends silently.
 void ExecuteSilentCommand(TextInput& in, char letter) {
   if (const Toggle* toggle = FindToggle(CurrentToken.View())) {
@@ -233,7 +205,7 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       return ToggleGroundRing(in);
     case 'f':
     case 'F':
-      ListFunctionsCommand(in);
+      ListFunctions(in);
       EndSilently();
       return;
     case '>':

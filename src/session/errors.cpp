@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "language/functions.h"
 #include "language/array_expr.h"
 #include "language/array_result.h"
 #include "language/control.h"
@@ -46,7 +47,7 @@ void WriteErrorMessage(std::string_view symbol, int n, std::string_view note) {
 
 void WritePanicStop() {
   WriteLine("*** Panic stop.");
-  if (CommandLevel == 1) WriteLine("    You were already at the lowest level.");
+  if (CommandLevel == 1 && FunctionDepth == 0) WriteLine("    You were already at the lowest level.");
 }
 
 // Where the error happened: the definition being stored, the tokens read so far.
@@ -55,6 +56,7 @@ void WriteErrorContext(int n) {
   if (ConsoleInput && n > 0 && !RecentTokensEmpty()) {
     WriteLine("*** Error occurred at this point:");
     WriteRecentTokens();
+    if (FunctionDepth > 0) WriteLineEnd();
   }
 }
 
@@ -87,6 +89,7 @@ void Announce(std::string_view symbol, int n, std::string_view note = {}) {
     WriteLine("*** New command level.");
   }
   WriteErrorContext(n);
+  WriteFunctionTrace();
   ResetAfterReport(n);
   if (n > 0 && ExtraLine) WriteLineEnd();
 }
@@ -225,7 +228,7 @@ void FinishAbandonedLevels() { FreeStashAfterAbandon(); }
 void ReportErrorOn(std::string_view symbol, int n) { ReportErrorOnWithNote(symbol, n, {}); }
 
 void ReportErrorOnWithNote(std::string_view symbol, int n, std::string_view note) {
-  const bool push = n > 0 && PushAfterErrors && CommandLevel > 1;
+  const bool push = n > 0 && PushAfterErrors && (CommandLevel > 1 || FunctionDepth > 0);
   Announce(Shown(symbol), n, note);
   if (!push) AbandonToTopLevel();
   RunNestedLevel(false);

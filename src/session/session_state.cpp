@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "language/functions.h"
 #include "language/builtins.h"
 #include "language/array_result.h"
 #include "language/control.h"
@@ -88,6 +89,7 @@ void ResetSession() {
   SetDisplaySize(DisplaySize, false);
   ResetCommandLevels();
   ResetControlState();
+  CancelAllFunctions();
   ResetEvaluator();
   ResetLexer();
   PromptText.assign(1, '>');

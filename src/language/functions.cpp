@@ -1,0 +1,444 @@
+#include "language/functions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/name_hash.h"
+#include "core/settings.h"
+#include "language/array_result.h"
+#include "language/control.h"
+#include "language/eval.h"
+#include "language/lexer.h"
+#include "language/listing.h"
+#include "language/statements.h"
+#include "language/symbols.h"
+#include "linalg/array_store.h"
+#include "poly/poly_vars.h"
+
+namespace zandrel {
+
+int FunctionDepth = 0;
+bool FunctionDefined = false;
+
+namespace {
+
+constexpr int kFunctionBuckets = 71;
+constexpr int kMaxSortedListing = 500;
+
+struct Parameter {
+  Token name;
+  bool byRef = false;
+};
+
+struct UserFunction {
+  Token name;
+  std::vector<Parameter> params;
+  OwnedForms body;
+  UserFunction* next = nullptr;
+  int runningCalls = 0;  // a definition is never freed under a running call
+};
+
+UserFunction* table[kFunctionBuckets] = {};
+
+// The active calls, the newest at trace[(FunctionDepth - 1) % kEvalTraceSize].
+const UserFunction* trace[kEvalTraceSize] = {};
+
+bool Is(char c) { return CurrentToken.IsChar(c); }
+
+UserFunction*& ChainOf(std::string_view name) { return table[NameHash(kFunctionBuckets, name)]; }
+
+UserFunction* FindFunction(std::string_view name) {
+  for (UserFunction* f = ChainOf(name); f != nullptr; f = f->next) {
+    if (f->name.View() == name) return f;
+  }
+  return nullptr;
+}
+
+// ---- Definitions -------------------------------------------------------------------------------
+
+// '(' [ '^' ] name { ( ',' | ';' ) [ '^' ] name } ')', CurrentToken on the "(".
+std::vector<Parameter> ReadParameterList(TextInput& in) {
+  std::vector<Parameter> params;
+  do {
+    NextToken(in);
+    Parameter p;
+    if (Is('^')) {
+      p.byRef = true;
+      NextToken(in);
+    }
+    if (!IsLowercaseName(CurrentToken)) ReportError(5);
+    for (const Parameter& earlier : params) {
+      if (earlier.name.View() == CurrentToken.View()) ReportError(237);
+    }
+    p.name = CurrentToken;
+    params.push_back(p);
+    NextToken(in);
+    if (!Is(',') && !Is(';') && !Is(')')) ReportError(6);
+  } while (!Is(')'));
+  NextToken(in);
+  if (!Is('=')) ReportError(7);
+  return params;
+}
+
+// ---- Calls -------------------------------------------------------------------------------------
+
+// One parameter of a call: its value until the frame is pushed, then the names that undo it.
+struct BoundParameter {
+  const Parameter* param;
+  Value value;
+  ArrayRecord* aliased = nullptr;  // an array argument
+  Token callerName;                // a "^" argument: the caller's variable, found again at copy-out
+};
+
+class CallFrame {
+ public:
+  explicit CallFrame(UserFunction& function) : function_(function) { ++function_.runningCalls; }
+  ~CallFrame() {
+    if (pushed_) Release();
+    --function_.runningCalls;
+  }
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+
+  std::vector<BoundParameter> bound;
+
+  // Every parameter becomes visible at once, hiding variables and arrays of the same names.
+  void Push() {
+    for (BoundParameter& b : bound) {
+      if (b.aliased != nullptr) CreateArrayParameter(b.param->name.View(), b.aliased);
+      CreateVariable(b.param->name, std::move(b.value))->isParameter = true;
+    }
+    pushed_ = true;
+  }
+
+  // Normal termination: errors of the release are reported.
+  void ReleaseChecked() {
+    pushed_ = false;
+    for (BoundParameter& b : bound) ReleaseOne(b, false);
+  }
+
+ private:
+  // Unwinding after an error: every parameter goes, reporting nothing more.
+  void Release() {
+    pushed_ = false;
+    for (BoundParameter& b : bound) {
+      try {
+        ReleaseOne(b, true);
+      } catch (...) {
+      }
+    }
+  }
+
+  static void ReleaseOne(BoundParameter& b, bool duringError) {
+    const Token& name = b.param->name;
+    Value final = TakeVariable(name);
+    if (b.aliased != nullptr) ReleaseArrayAlias(name, duringError);
+    // The caller's variable is looked up only now: the body may have cancelled or created it.
+    if (b.param->byRef && !b.callerName.View().empty() && final != nullptr && !duringError) {
+      StoreVariable(b.callerName, std::move(final));
+    }
+  }
+
+  static void ReleaseArrayAlias(const Token& name, bool duringError) {
+    ArrayRecord* alias = FindArray(name.View());
+    if (alias == nullptr) {
+      if (!duringError) ReportErrorAt(name, 30);
+      return;
+    }
+    if (!alias->IsParameter()) {
+      if (duringError) return;
+      WriteLine("*** Warning. On function termination, found an array with the same name as an ");
+      WriteText("       array parameter, namely: ");
+      WriteLine(name.View());
+      ReportErrorAt(name, 30);
+    }
+    // The body may have given the array another sparse structure through its alias.
+    if (alias->aliasTarget != nullptr) alias->aliasTarget->sparseRows = alias->sparseRows;
+    RemoveArrayParameter(alias);
+  }
+
+  UserFunction& function_;
+  bool pushed_ = false;
+};
+
+// '[' name ']' as an argument, CurrentToken on the "[".
+ArrayRecord* ArrayArgument(TextInput& in) {
+  NextToken(in);
+  if (Is('<')) ReportError(176);
+  ArrayRecord* array = FindArray(CurrentToken.View());
+  if (array == nullptr) ReportError(28);
+  NextToken(in);
+  if (!Is(']')) ReportError(24);
+  NextToken(in);
+  return array;
+}
+
+// A "^" argument: a scalar variable's name; its value is copied in, and the name is kept.
+void ReferenceArgument(TextInput& in, BoundParameter& b) {
+  if (Is(')')) ReportError(206);
+  NextToken(in);
+  if (!IsLowercaseName(CurrentToken) || IsPolyVarName(CurrentToken.View())) ReportError(207);
+  b.callerName = CurrentToken;
+  const Token name = CurrentToken;
+  NextToken(in);
+  if (Is('[')) ReportError(318);  // elements as "^" arguments are not yet taken
+  ScalarVariable* variable = LookupVariable(name);
+  if (variable == nullptr) {
+    ReportErrorOrWarningOn(name.View(), 19);
+    b.value = IntegerValue(0);
+  } else if (variable->value->isArrayParameter) {
+    WriteText("Warning. ");
+    WriteText(name.View());
+    WriteLine(" is an array parameter.");
+    WriteText("  Value 0 used for ");
+    WriteText(name.View());
+    WriteLine(".");
+    b.value = IntegerValue(0);
+  } else {
+    b.value = Value(CopyValue(UsableValue(*variable)));
+  }
+}
+
+void ValueArgument(TextInput& in, BoundParameter& b) {
+  if (Is(')')) {
+    b.value = IntegerValue(0);
+    return;
+  }
+  NextToken(in);
+  if (Is('[')) {
+    b.aliased = ArrayArgument(in);
+    b.value = IntegerValue(0);
+    b.value->isArrayParameter = true;
+    return;
+  }
+  b.value = EvalExpression(in);
+}
+
+// Evaluates every argument in the caller's environment; CurrentToken is left on the token after
+// the call, which is returned to the caller's reading after the body ran.
+void BindArguments(TextInput& in, const UserFunction& function, CallFrame& frame) {
+  NextToken(in);
+  const bool hasList = Is('(');
+  const size_t count = function.params.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Parameter& p = function.params[i];
+    BoundParameter& b = frame.bound.emplace_back();
+    b.param = &p;
+    if (IsPolyVarName(p.name.View())) ReportErrorAt(p.name, 125);
+    if (!hasList) {
+      b.value = IntegerValue(0);
+      continue;
+    }
+    if (p.byRef) {
+      ReferenceArgument(in, b);
+    } else {
+      ValueArgument(in, b);
+    }
+    if (i + 1 < count && !Is(',') && !Is(')')) ReportError(14);
+  }
+  if (hasList) {
+    if (!Is(')')) ReportError(15);
+    NextToken(in);
+  }
+}
+
+// The machine stack below the outermost call: the interpreter's thread has 512 MB, and calls
+// may use this much of it. Each body may then nest expressions to the evaluator's own limit,
+// which needs far less than what is left.
+constexpr uintptr_t kCallStackBudget = uintptr_t{384} << 20;
+uintptr_t outermostCallStack = 0;
+
+uintptr_t StackPosition() {
+  char here = 0;
+  return reinterpret_cast<uintptr_t>(&here);
+}
+
+// Error 9 before a call that would nest too deeply, by count or by the stack it has used.
+void CheckCallDepth() {
+  const uintptr_t position = StackPosition();
+  if (FunctionDepth == 0) outermostCallStack = position;
+  const bool stackSpent = outermostCallStack > position && outermostCallStack - position > kCallStackBudget;
+  if (FunctionDepth >= kMaxFunctionDepth || stackSpent) ReportError(9);
+}
+
+// The caller's state a call changes, put back however the call ends. The body begins with the
+// whole expression nesting budget: recursion is bounded by the call depth instead.
+class CallState {
+ public:
+  explicit CallState(const UserFunction& function)
+      : integerMode_(IntegerMode), nesting_(SuspendNestingDepth()) {
+    trace[FunctionDepth % kEvalTraceSize] = &function;
+    ++FunctionDepth;
+    IntegerMode = false;
+    ResetUninitializedWarnings();
+  }
+  ~CallState() {
+    if (FunctionDepth > 0) --FunctionDepth;
+    ReturnRequested = false;
+    ArrayResultPending = false;
+    IntegerMode = integerMode_;
+    ResumeNestingDepth(nesting_);
+  }
+  CallState(const CallState&) = delete;
+  CallState& operator=(const CallState&) = delete;
+
+ private:
+  bool integerMode_;
+  int nesting_;
+};
+
+void WriteHead(const UserFunction& f) {
+  WriteText(f.name.View());
+  if (f.params.empty()) return;
+  WriteText("(");
+  for (size_t i = 0; i < f.params.size(); ++i) {
+    if (i > 0) WriteText(",");
+    if (f.params[i].byRef) WriteText("^");
+    WriteText(f.params[i].name.View());
+  }
+  WriteText(")");
+}
+
+void WriteInFull(const UserFunction& f) {
+  WriteLineEnd();
+  WriteText(" Function ");
+  WriteHead(f);
+  WriteText(" =  ");
+  WriteText(std::string(1, ' ') + CommentChar);
+  WriteLineEnd();
+  WriteText("    ");
+  ListForms(4, f.body.get(), true);
+  WriteText(".");
+  WriteLineEnd();
+}
+
+std::vector<const UserFunction*> FunctionsForListing() {
+  std::vector<const UserFunction*> all;
+  for (UserFunction* chain : table) {
+    for (UserFunction* f = chain; f != nullptr; f = f->next) all.push_back(f);
+  }
+  if (all.size() <= kMaxSortedListing) {
+    std::stable_sort(all.begin(), all.end(), [](const UserFunction* a, const UserFunction* b) {
+      return a->name.View() < b->name.View();
+    });
+  }
+  return all;
+}
+
+}  // namespace
+
+Value DefineFunction(TextInput& in) {
+  NextToken(in);
+  if (!IsUppercaseName(CurrentToken)) ReportError(11);
+  auto function = std::make_unique<UserFunction>();
+  function->name = CurrentToken;
+  {
+    DefinitionScope definition(CurrentToken.View());
+    NextToken(in);
+    if (Is('(')) {
+      function->params = ReadParameterList(in);
+    } else if (!Is('=')) {
+      ReportError(12);
+    }
+    NextToken(in);
+    function->body = CompileStatementList(in, ".");
+    if (!CurrentToken.Is(".")) ReportError(103);
+  }
+  UserFunction*& chain = ChainOf(function->name.View());
+  function->next = chain;
+  chain = function.release();
+  FunctionDefined = true;
+  NextToken(in);
+  EndSilently();
+  return nullptr;
+}
+
+Value CallFunction(TextInput& in) {
+  UserFunction* function = FindFunction(CurrentToken.View());
+  if (function == nullptr) ReportError(16);
+  CheckCallDepth();
+  CallFrame frame(*function);
+  BindArguments(in, *function, frame);
+  const Token after = CurrentToken;
+  Value result;
+  {
+    CallState state(*function);
+    frame.Push();
+    result = ExecuteForms(in, function->body.get());
+    ReturnRequested = false;
+    frame.ReleaseChecked();
+  }
+  CurrentToken = after;
+  return result != nullptr ? std::move(result) : IntegerValue(0);
+}
+
+bool RequestReturn() {
+  if (FunctionDepth == 0) return false;
+  ReturnRequested = true;
+  return true;
+}
+
+bool CancelFunction(const Token& name) {
+  for (UserFunction** link = &ChainOf(name.View()); *link != nullptr; link = &(*link)->next) {
+    UserFunction* f = *link;
+    if (f->name.View() != name.View()) continue;
+    if (f->runningCalls > 0) ReportErrorAt(name, 353);
+    *link = f->next;
+    delete f;
+    return true;
+  }
+  return false;
+}
+
+void CancelAllFunctions() {
+  for (UserFunction*& chain : table) {
+    while (chain != nullptr) {
+      UserFunction* f = chain;
+      chain = f->next;
+      delete f;
+    }
+  }
+}
+
+void WriteFunctionTrace() {
+  if (FunctionDepth == 0) return;
+  WriteLine("*** The most recent function evaluations were:");
+  const int shown = std::min(FunctionDepth, kEvalTraceSize);
+  for (int k = 1; k <= shown; ++k) {
+    WriteLine(trace[(FunctionDepth - k) % kEvalTraceSize]->name.View());
+  }
+}
+
+void ListFunctions(TextInput& in) {
+  NextToken(in);
+  if (Is('*')) {
+    for (const UserFunction* f : FunctionsForListing()) WriteInFull(*f);
+    NextToken(in);
+  } else if (Is(';') || Is(kEndOfCode)) {
+    for (const UserFunction* f : FunctionsForListing()) {
+      WriteHead(*f);
+      WriteLineEnd();
+    }
+  } else if (Is('<') || Is(',') || Is(kRerunCode)) {
+    if (!Is(kRerunCode)) NextToken(in);
+    if (CurrentToken.Is("F") || Is(kRerunCode)) {
+      ListLastConsoleStatement();
+    } else if (const UserFunction* f = FindFunction(CurrentToken.View())) {
+      WriteInFull(*f);
+    } else {
+      WriteText(CurrentToken.View());
+      WriteLine(" has not been defined.");
+    }
+    NextToken(in);
+  } else {
+    WriteText(CurrentToken.View());
+    WriteLine(" is not a legal function name.");
+    while (!Is(';') && !Is(kEndOfCode)) NextToken(in);
+  }
+}
+
+}  // namespace zandrel
