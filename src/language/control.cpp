@@ -44,6 +44,10 @@ using SharedForms = std::shared_ptr<FormNode>;
 SharedForms lastConsoleStatement;
 
 constexpr int kMaxEmptyLines = 10;
+
+// The token read after the "." that ended a definition behind a digit.
+Token tokenAfterPoint;
+bool hasTokenAfterPoint = false;
 constexpr int kMaxRangeNesting = 100;
 int rangeNestingDepth = 0;  // Sigma and Prod being evaluated
 constexpr int32_t kDigitLimit = int32_t{1} << 28;
@@ -65,6 +69,28 @@ bool Opens(std::string_view closer) {
   if (closer == ">") return Is('(') || Is('[');
   if (closer == "od") return CurrentToken.Is("do");
   if (closer == "fi" || closer == "e") return CurrentToken.Is("if");
+  if (closer == ".") return CurrentToken.Is("Function") || CurrentToken.Is("Func");
+  return false;
+}
+
+bool IsDigitToken(const Token& token) { return token.length == 1 && token.text[0] >= '0' && token.text[0] <= '9'; }
+
+// CurrentToken is a "." right after a digit, with closer ".": it is stored, and the token after
+// it decides. A digit makes it a decimal point (true: storing goes on). Otherwise it ended a
+// definition: a nested one keeps its "." (true, one level less); the outermost one takes the "."
+// back out of the list, makes it CurrentToken again and keeps the token read after it for
+// TakeTokenAfterDecimalPoint (false: storing ends).
+bool StoreAfterDigit(CodeStore& store, TextInput& in, int& depth) {
+  CodeNode* const beforePoint = store.tail;
+  StoreToken(store, in);
+  if (IsDigitToken(CurrentToken)) return true;
+  if (--depth >= 1) return true;
+  GiveCodeChain(beforePoint->next);
+  beforePoint->next = nullptr;
+  store.tail = beforePoint;
+  tokenAfterPoint = CurrentToken;
+  hasTokenAfterPoint = true;
+  CurrentToken.SetChar('.');
   return false;
 }
 
@@ -83,7 +109,7 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader, 
   store.inForHeader = forHeader;
   // Each check looks at the token after the one just stored: the first token of the code, when
   // it is already current, is checked here.
-  int depth = atFirstToken && Opens(closer) ? 2 : 1;
+  int depth = (atFirstToken || closer == ".") && Opens(closer) ? 2 : 1;
   while (depth >= 1) {
     if (!store.inLiteral) {
       const bool closesComment = store.inComment && Is('}');
@@ -93,11 +119,15 @@ CodeNode* CompileTokens(TextInput& in, std::string_view closer, bool forHeader, 
     }
     StoreToken(store, in);
     if (store.inLiteral || store.inComment) continue;
+    if (closer == "." && Is('.') && IsDigitToken(store.tail->token)) {
+      if (!StoreAfterDigit(store, in, depth)) break;
+      if (IsDigitToken(CurrentToken)) continue;
+    }
     if (Closes(closer, depth)) {
       --depth;
     } else if (Opens(closer)) {
       ++depth;
-    } else if (Is(';') || AtCodeEnd()) {
+    } else if ((Is(';') && (closer != "." || depth == 1)) || AtCodeEnd()) {
       break;
     }
   }
@@ -695,6 +725,7 @@ void ResetControlState() {
   BreakRequested = ContinueRequested = ReturnRequested = false;
   IntegerMode = false;
   rangeNestingDepth = 0;
+  hasTokenAfterPoint = false;
 }
 
 DefinitionScope::DefinitionScope(std::string_view name) {
@@ -721,6 +752,13 @@ StoredCodeScope::~StoredCodeScope() {
   CodeCursor = savedCursor_;
   CurrentToken = savedToken_;
   Lookahead = savedLookahead_;
+}
+
+bool TakeTokenAfterDecimalPoint() {
+  if (!hasTokenAfterPoint) return false;
+  hasTokenAfterPoint = false;
+  CurrentToken = tokenAfterPoint;
+  return true;
 }
 
 CodeNode* CompileRangeHeader(TextInput& in) { return CompileTokens(in, ">", true); }

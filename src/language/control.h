@@ -110,6 +110,10 @@ struct FormsRelease {
 // A statement list owned while it is being stored, so that an error gives back what was stored.
 using OwnedForms = std::unique_ptr<FormNode, FormsRelease>;
 
+// After a definition whose final "." followed a digit: the token already read after the "."
+// becomes CurrentToken (true); false when there is none.
+bool TakeTokenAfterDecimalPoint();
+
 // Stores statements up to `closer` ("od", "fi", ".", or 'e' for "else" or "fi").
 OwnedForms CompileStatementList(TextInput& in, std::string_view closer);
 Value ExecuteForms(TextInput& in, FormNode* forms);

@@ -352,7 +352,7 @@ Value DefineFunction(TextInput& in) {
   function->next = chain;
   chain = function.release();
   FunctionDefined = true;
-  NextToken(in);
+  if (!TakeTokenAfterDecimalPoint()) NextToken(in);
   EndSilently();
   return nullptr;
 }
