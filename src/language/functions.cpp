@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/errors.h"
 #include "core/name_hash.h"
 #include "core/settings.h"
+#include "language/array_elements.h"
 #include "language/array_result.h"
 #include "language/control.h"
 #include "language/eval.h"
@@ -92,6 +94,7 @@ struct BoundParameter {
   Value value;
   ArrayRecord* aliased = nullptr;  // an array argument
   Token callerName;                // a "^" argument: the caller's variable, found again at copy-out
+  std::optional<ElementReference> element;  // or the caller's array element
 };
 
 class CallFrame {
@@ -118,27 +121,47 @@ class CallFrame {
   // Normal termination: errors of the release are reported.
   void ReleaseChecked() {
     pushed_ = false;
-    for (BoundParameter& b : bound) ReleaseOne(b, false);
+    std::vector<Value> finals;
+    for (BoundParameter& b : bound) finals.push_back(Unlink(b, false));
+    for (size_t i = 0; i < bound.size(); ++i) CopyOut(bound[i], std::move(finals[i]));
   }
 
  private:
-  // Unwinding after an error: every parameter goes, reporting nothing more.
+  // Unwinding after an error: every parameter goes, and "^" arguments still receive their final
+  // values, reporting nothing more.
   void Release() {
     pushed_ = false;
+    std::vector<Value> finals;
     for (BoundParameter& b : bound) {
       try {
-        ReleaseOne(b, true);
+        finals.push_back(Unlink(b, true));
+      } catch (...) {
+        finals.emplace_back();
+      }
+    }
+    for (size_t i = 0; i < bound.size(); ++i) {
+      try {
+        CopyOut(bound[i], std::move(finals[i]));
       } catch (...) {
       }
     }
   }
 
-  static void ReleaseOne(BoundParameter& b, bool duringError) {
-    const Token& name = b.param->name;
-    Value final = TakeVariable(name);
-    if (b.aliased != nullptr) ReleaseArrayAlias(name, duringError);
-    // The caller's variable is looked up only now: the body may have cancelled or created it.
-    if (b.param->byRef && !b.callerName.View().empty() && final != nullptr && !duringError) {
+  // The parameter's variable (and array alias) leave the tables; its final value is returned.
+  static Value Unlink(BoundParameter& b, bool duringError) {
+    Value final = TakeVariable(b.param->name);
+    if (b.aliased != nullptr) ReleaseArrayAlias(b.param->name, duringError);
+    return final;
+  }
+
+  // The caller's variable or element is looked up only now, when every parameter of the call is
+  // gone: the body may have cancelled, created or moved it, and no parameter hides it.
+  static void CopyOut(const BoundParameter& b, Value final) {
+    if (!b.param->byRef || final == nullptr) return;
+    final->isArrayParameter = false;
+    if (b.element) {
+      StoreElement(*b.element, std::move(final));
+    } else if (!b.callerName.View().empty()) {
       StoreVariable(b.callerName, std::move(final));
     }
   }
@@ -185,7 +208,11 @@ void ReferenceArgument(TextInput& in, BoundParameter& b) {
   b.callerName = CurrentToken;
   const Token name = CurrentToken;
   NextToken(in);
-  if (Is('[')) ReportError(318);  // elements as "^" arguments are not yet taken
+  if (Is('[')) {
+    b.element = ReadElement(in, name);
+    b.value = CopyOfElement(*b.element);
+    return;
+  }
   ScalarVariable* variable = LookupVariable(name);
   if (variable == nullptr) {
     ReportErrorOrWarningOn(name.View(), 19);
