@@ -9,6 +9,7 @@
 #include "core/interrupt.h"
 #include "core/settings.h"
 #include "language/eval.h"
+#include "language/functions.h"
 #include "language/integer_eval.h"
 #include "language/lexer.h"
 #include "language/listing.h"
@@ -510,9 +511,10 @@ bool RunsOutsideIntegerMode() {
 Value ExecutePlain(TextInput& in, CodeNode* tokens) {
   StoredCodeScope scope(tokens);
   if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
-  if (CurrentToken.Is("Compile")) ReportNotImplemented();  // compiled functions
   Value result;
-  if (CurrentToken.Is("Integer")) {
+  if (CurrentToken.Is("Compile")) {
+    result = CompileStatement(in);
+  } else if (CurrentToken.Is("Integer")) {
     IntegerMode = true;
     NextToken(in);
   } else if (IntegerMode && !RunsOutsideIntegerMode()) {

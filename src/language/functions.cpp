@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "language/array_elements.h"
 #include "language/array_result.h"
+#include "numbers/integer/number.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -50,6 +51,7 @@ UserFunction* table[kFunctionBuckets] = {};
 const UserFunction* trace[kEvalTraceSize] = {};
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
+bool IsDigitToken(const Token& token) { return token.length == 1 && token.text[0] >= '0' && token.text[0] <= '9'; }
 
 UserFunction*& ChainOf(std::string_view name) { return table[NameHash(kFunctionBuckets, name)]; }
 
@@ -356,7 +358,103 @@ std::vector<const UserFunction*> FunctionsForListing() {
   return all;
 }
 
+// ---- Compile ------------------------------------------------------------------------------------
+
+constexpr int kMaxBoundNames = 100;
+
+// The call whose body is running in its compiled form, by its depth; 0 when none.
+int compiledRunDepth = 0;
+
+// An index of a bound element: a number literal or a variable holding a number (error 246).
+int64_t BoundIndex(TextInput& in) {
+  if (IsDigitToken(CurrentToken)) {
+    int64_t index = 0;
+    while (IsDigitToken(CurrentToken)) {
+      index = std::min<int64_t>(index * 10 + (CurrentToken.text[0] - '0'), int64_t{1} << 40);
+      NextToken(in);
+    }
+    return index;
+  }
+  if (!IsLowercaseName(CurrentToken)) ReportError(246);
+  const ScalarVariable* variable = LookupVariable(CurrentToken);
+  int32_t index = 0;
+  if (variable == nullptr || !variable->value->isNumber || !NumToInt(*variable->value->numerator.number, index)) {
+    ReportError(246);
+  }
+  NextToken(in);
+  return index;
+}
+
+// name '[' index ']': one element of a dense array, which must hold a value.
+void BoundElement(TextInput& in, const Token& name) {
+  const ArrayRecord* array = FindArray(name.View());
+  if (array == nullptr) ReportErrorAt(name, 28);
+  if (array->IsSparse()) ReportErrorAt(name, 242);
+  NextToken(in);
+  const int64_t slot = BoundIndex(in) - ArrayInitialIndex;
+  if (!Is(']')) ReportError(267);
+  if (slot < 0 || slot >= array->elementCount || StoreSlot(array->firstSlot + slot) == nullptr) ReportErrorAt(name, 29);
+  NextToken(in);
+}
+
+// '[' name ']': a whole dense array.
+void BoundArray(TextInput& in) {
+  NextToken(in);
+  const ArrayRecord* array = FindArray(CurrentToken.View());
+  if (array == nullptr) ReportError(28);
+  if (array->IsSparse()) ReportError(242);
+  NextToken(in);
+  if (!Is(']')) ReportError(24);
+  NextToken(in);
+}
+
+// [ '*' ] [ '(' item { ',' item } ')' ], CurrentToken after "Compile": checks what would be
+// bound and returns how many names that is.
+int ReadCompileList(TextInput& in, const UserFunction& function) {
+  int names = static_cast<int>(function.params.size());
+  if (Is('*')) {
+    names = 0;
+    NextToken(in);
+  }
+  if (!Is('(')) return names;
+  do {
+    NextToken(in);
+    if (Is('[')) {
+      BoundArray(in);
+    } else if (IsLowercaseName(CurrentToken)) {
+      const Token name = CurrentToken;
+      NextToken(in);
+      if (Is('[')) BoundElement(in, name);
+    } else {
+      ReportError(232);
+    }
+    if (++names > kMaxBoundNames) ReportError(230);
+    if (!Is(',') && !Is(')')) ReportError(231);
+  } while (!Is(')'));
+  NextToken(in);
+  return names;
+}
+
 }  // namespace
+
+Value CompileStatement(TextInput& in) {
+  if (FunctionDepth == 0) ReportError(234);
+  const UserFunction& function = *trace[(FunctionDepth - 1) % kEvalTraceSize];
+  NextToken(in);
+  ReadCompileList(in, function);
+  // Inside the compiled run the statement has done its work already.
+  if (compiledRunDepth == FunctionDepth) return nullptr;
+  const Token end = CurrentToken;
+  const int outer = std::exchange(compiledRunDepth, FunctionDepth);
+  struct Restore {
+    int outer;
+    ~Restore() { compiledRunDepth = outer; }
+  } restore{outer};
+  Value result = ExecuteForms(in, function.body.get());
+  ReturnRequested = true;
+  CurrentToken = end;
+  return result;
+}
 
 Value DefineFunction(TextInput& in) {
   NextToken(in);
@@ -386,6 +484,7 @@ Value DefineFunction(TextInput& in) {
 
 Value CallFunction(TextInput& in) {
   UserFunction* function = FindFunction(CurrentToken.View());
+  if (function == nullptr && CurrentToken.Is("Compile")) return CompileStatement(in);
   if (function == nullptr) ReportError(16);
   CheckCallDepth();
   CallFrame frame(*function);

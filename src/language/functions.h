@@ -26,6 +26,10 @@ Value DefineFunction(TextInput& in);
 // The uppercase name of a defined function in CurrentToken: binds the arguments, runs the body
 // and leaves the token after the call in CurrentToken. Error 16 when no such function exists.
 Value CallFunction(TextInput& in);
+// "Compile" inside a function (error 234 elsewhere), CurrentToken on it: checks the names to
+// bind, then runs the function's body again from its start as its compiled form and ends the
+// call with its value. Inside that run the statement only checks its list.
+Value CompileStatement(TextInput& in);
 // "Return" inside a function: the function ends with `value`. False at the console.
 bool RequestReturn();
 
