@@ -90,13 +90,15 @@ std::vector<Parameter> ReadParameterList(TextInput& in) {
 
 // ---- Calls -------------------------------------------------------------------------------------
 
-// One parameter of a call: its value until the frame is pushed, then the names that undo it.
+// One parameter of a call: its value until the frame is pushed, and its final value again from
+// its release to its copy-out; the names that undo it.
 struct BoundParameter {
   const Parameter* param;
   Value value;
   ArrayRecord* aliased = nullptr;  // an array argument
   Token callerName;                // a "^" argument: the caller's variable, found again at copy-out
   std::optional<ElementReference> element;  // or the caller's array element
+  bool unlinked = false;                    // the parameter has left the tables
 };
 
 class CallFrame {
@@ -120,48 +122,52 @@ class CallFrame {
     pushed_ = true;
   }
 
-  // Normal termination: errors of the release are reported.
+  // Normal termination: errors of the release are reported. A parameter released before such an
+  // error is not released again while the error unwinds.
   void ReleaseChecked() {
+    ReleaseAll(false);
     pushed_ = false;
-    std::vector<Value> finals;
-    for (BoundParameter& b : bound) finals.push_back(Unlink(b, false));
-    for (size_t i = 0; i < bound.size(); ++i) CopyOut(bound[i], std::move(finals[i]));
   }
 
  private:
   // Unwinding after an error: every parameter goes, and "^" arguments still receive their final
   // values, reporting nothing more.
   void Release() {
+    ReleaseAll(true);
     pushed_ = false;
-    std::vector<Value> finals;
-    for (BoundParameter& b : bound) {
-      try {
-        finals.push_back(Unlink(b, true));
-      } catch (...) {
-        finals.emplace_back();
-      }
-    }
-    for (size_t i = 0; i < bound.size(); ++i) {
-      try {
-        CopyOut(bound[i], std::move(finals[i]));
-      } catch (...) {
-      }
+  }
+
+  // First every parameter leaves the tables, then the "^" arguments receive their values: the
+  // caller's variable or element is looked up only then, when no parameter hides it, and after
+  // the body may have cancelled, created or moved it.
+  void ReleaseAll(bool duringError) {
+    for (BoundParameter& b : bound) Guarded(duringError, [&] { Unlink(b, duringError); });
+    for (BoundParameter& b : bound) Guarded(duringError, [&] { CopyOut(b, duringError); });
+  }
+
+  template <class Step>
+  static void Guarded(bool duringError, Step step) {
+    if (!duringError) return step();
+    try {
+      step();
+    } catch (...) {
     }
   }
 
-  // The parameter's variable (and array alias) leave the tables; its final value is returned.
-  static Value Unlink(BoundParameter& b, bool duringError) {
-    Value final = TakeVariable(b.param->name);
+  static void Unlink(BoundParameter& b, bool duringError) {
+    if (b.unlinked) return;
+    b.unlinked = true;
+    b.value = TakeVariable(b.param->name);
     if (b.aliased != nullptr) ReleaseArrayAlias(b.param->name, duringError);
-    return final;
   }
 
-  // The caller's variable or element is looked up only now, when every parameter of the call is
-  // gone: the body may have cancelled, created or moved it, and no parameter hides it.
-  static void CopyOut(const BoundParameter& b, Value final) {
+  static void CopyOut(BoundParameter& b, bool duringError) {
+    Value final = std::move(b.value);
     if (!b.param->byRef || final == nullptr) return;
     final->isArrayParameter = false;
     if (b.element) {
+      // While an error unwinds, an array that is gone receives nothing, without a second report.
+      if (duringError && b.element->numbered < 0 && FindArray(b.element->name.View()) == nullptr) return;
       StoreElement(*b.element, std::move(final));
     } else if (!b.callerName.View().empty()) {
       StoreVariable(b.callerName, std::move(final));
