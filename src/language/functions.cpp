@@ -12,7 +12,6 @@
 #include "core/settings.h"
 #include "language/array_elements.h"
 #include "language/array_result.h"
-#include "numbers/integer/number.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/lexer.h"
@@ -20,6 +19,7 @@
 #include "language/statements.h"
 #include "language/symbols.h"
 #include "linalg/array_store.h"
+#include "numbers/integer/number.h"
 #include "poly/poly_vars.h"
 
 namespace zandrel {
@@ -95,7 +95,8 @@ std::vector<Parameter> ReadParameterList(TextInput& in) {
 struct BoundParameter {
   const Parameter* param;
   Value value;
-  ArrayRecord* aliased = nullptr;  // an array argument
+  bool arrayArgument = false;      // "[" name "]": the parameter becomes an alias of that array
+  Token arrayName;                 // looked up again when the parameters are pushed
   Token callerName;                // a "^" argument: the caller's variable, found again at copy-out
   std::optional<ElementReference> element;  // or the caller's array element
   bool unlinked = false;                    // the parameter has left the tables
@@ -113,11 +114,14 @@ class CallFrame {
 
   std::vector<BoundParameter> bound;
 
-  // Every parameter becomes visible at once, hiding variables and arrays of the same names.
+  // Every parameter becomes visible at once, hiding variables and arrays of the same names. The
+  // arrays of array arguments are found again first: a later argument may have cancelled one.
   void Push() {
-    for (BoundParameter& b : bound) {
-      if (b.aliased != nullptr) CreateArrayParameter(b.param->name.View(), b.aliased);
-      CreateVariable(b.param->name, std::move(b.value))->isParameter = true;
+    std::vector<ArrayRecord*> targets;
+    for (const BoundParameter& b : bound) targets.push_back(b.arrayArgument ? ArrayArgumentTarget(b) : nullptr);
+    for (size_t i = 0; i < bound.size(); ++i) {
+      if (targets[i] != nullptr) CreateArrayParameter(bound[i].param->name.View(), targets[i]);
+      CreateVariable(bound[i].param->name, std::move(bound[i].value))->isParameter = true;
     }
     pushed_ = true;
   }
@@ -158,7 +162,7 @@ class CallFrame {
     if (b.unlinked) return;
     b.unlinked = true;
     b.value = TakeVariable(b.param->name);
-    if (b.aliased != nullptr) ReleaseArrayAlias(b.param->name, duringError);
+    if (b.arrayArgument) ReleaseArrayAlias(b.param->name, duringError);
   }
 
   static void CopyOut(BoundParameter& b, bool duringError) {
@@ -172,6 +176,12 @@ class CallFrame {
     } else if (!b.callerName.View().empty()) {
       StoreVariable(b.callerName, std::move(final));
     }
+  }
+
+  static ArrayRecord* ArrayArgumentTarget(const BoundParameter& b) {
+    ArrayRecord* array = FindArray(b.arrayName.View());
+    if (array == nullptr) ReportErrorAt(b.arrayName, 28);
+    return array;
   }
 
   static void ReleaseArrayAlias(const Token& name, bool duringError) {
@@ -196,16 +206,16 @@ class CallFrame {
   bool pushed_ = false;
 };
 
-// '[' name ']' as an argument, CurrentToken on the "[".
-ArrayRecord* ArrayArgument(TextInput& in) {
+// '[' name ']' as an argument, CurrentToken on the "[": the array's name.
+Token ArrayArgument(TextInput& in) {
   NextToken(in);
   if (Is('<')) ReportError(176);
-  ArrayRecord* array = FindArray(CurrentToken.View());
-  if (array == nullptr) ReportError(28);
+  if (FindArray(CurrentToken.View()) == nullptr) ReportError(28);
+  const Token name = CurrentToken;
   NextToken(in);
   if (!Is(']')) ReportError(24);
   NextToken(in);
-  return array;
+  return name;
 }
 
 // A "^" argument: a scalar variable's name; its value is copied in, and the name is kept.
@@ -245,7 +255,8 @@ void ValueArgument(TextInput& in, BoundParameter& b) {
   }
   NextToken(in);
   if (Is('[')) {
-    b.aliased = ArrayArgument(in);
+    b.arrayArgument = true;
+    b.arrayName = ArrayArgument(in);
     b.value = IntegerValue(0);
     b.value->isArrayParameter = true;
     return;
@@ -497,9 +508,9 @@ Value CallFunction(TextInput& in) {
   BindArguments(in, *function, frame);
   const Token after = CurrentToken;
   Value result;
+  frame.Push();
   {
     CallState state(*function);
-    frame.Push();
     result = ExecuteForms(in, function->body.get());
     ReturnRequested = false;
     frame.ReleaseChecked();
