@@ -1,6 +1,7 @@
 #include "value/powers.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "core/errors.h"
 #include "numbers/ring/ground_ring.h"
@@ -26,6 +27,22 @@ int32_t ReducedExponent(int32_t e) {
   return r < 0 ? r + order : r;
 }
 
+// |n|: of the word in word mode, whose most negative value stays as it is.
+void AbsNumber(Number& n) {
+  if (!WordMode) return NumAbs(n, n);
+  if (n.word < 0) n.word = static_cast<int32_t>(0u - static_cast<uint32_t>(n.word));
+}
+
+void AbsCoefficients(PolyNode* p) {
+  for (; p != nullptr; p = p->next) {
+    if (p->isNumber) {
+      AbsNumber(*p->coefficient.number);
+    } else {
+      AbsCoefficients(p->coefficient.poly);
+    }
+  }
+}
+
 }  // namespace
 
 void PowerOperator(const Quoly& exponent, Quoly& value) {
@@ -49,18 +66,16 @@ void Reciprocal(Quoly& value) {
 
 void AbsoluteValue(Quoly& value) {
   if (ModularRing) return;
-  if (value.isNumber) {
-    Number& n = *value.numerator.number;
-    if (WordMode) {
-      n.word = n.word < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(n.word)) : n.word;
-    } else {
-      NumAbs(n, n);
-    }
-    return;
-  }
-  if (!value.isRational) ReportNotImplemented();
-  Number& numerator = RationalNumerator(value);
-  NumAbs(numerator, numerator);
+  if (value.isNumber) return AbsNumber(*value.numerator.number);
+  if (value.isRational) return AbsNumber(RationalNumerator(value));
+  // Every coefficient made non-negative; a quotient is renormalised.
+  Fraction f;
+  f.numerator.reset(std::exchange(value.numerator.poly, nullptr));
+  f.denominator.reset(std::exchange(value.denominator, nullptr));
+  ReleaseQuolyParts(value);
+  AbsCoefficients(f.numerator.get());
+  AbsCoefficients(f.denominator.get());
+  SetFromFraction(value, std::move(f));
 }
 
 }  // namespace zandrel
