@@ -225,8 +225,9 @@ int LookupBuiltin(const Token& name) {
 
 Value EvalUppercaseName(TextInput& in) {
   const int index = LookupBuiltin(CurrentToken);
-  if (index < 0) return CallFunction(in);
-  return EvalEntry(index, in, true);
+  Value value = index < 0 ? CallFunction(in) : EvalEntry(index, in, true);
+  // Built-ins whose value is 0, a definition among them, return nil; a factor needs the value.
+  return value != nullptr ? std::move(value) : IntegerValue(0);
 }
 
 Value CallBuiltin(int index, TextInput& in) {

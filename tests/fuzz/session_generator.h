@@ -56,6 +56,7 @@ class SessionGenerator {
   void EmitPolynomialStatement();
   void EmitArrayStatement();
   void EmitArrayDeclaration();
+  void EmitFunctionStatement();
 
   // Lines and the answers that questions asked by a line wait for.
   void Emit(const std::string& text);

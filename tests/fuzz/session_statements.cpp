@@ -29,7 +29,7 @@ std::string SessionGenerator::Generate() {
 }
 
 void SessionGenerator::EmitStatement() {
-  switch (random_.Weighted({14, 10, 7, 9, 9, 5, 10, 5, 7, 7, 4, 10, 3, 1, 3, 16, 16})) {
+  switch (random_.Weighted({14, 10, 7, 9, 9, 5, 10, 5, 7, 7, 4, 10, 3, 1, 3, 16, 16, 12})) {
     case 0: return EmitRingChange();
     case 1: return EmitStoredValueUse();
     case 2: return EmitFieldArithmetic();
@@ -46,7 +46,8 @@ void SessionGenerator::EmitStatement() {
     case 13: return EmitUnimplementedStatement();
     case 14: return EmitTwoOnOneLine();
     case 15: return EmitPolynomialStatement();
-    default: return EmitArrayStatement();
+    case 16: return EmitArrayStatement();
+    default: return EmitFunctionStatement();
   }
 }
 
