@@ -108,7 +108,12 @@ void Int128Dots(const int64_t* rowsOfA, const int64_t* columnsOfB, int64_t r, in
                     [out, r](int64_t i, int64_t j, Int128 s) { out[i + j * r] = s; });
 }
 
-void Gf256Columns(const uint32_t* a, const uint32_t* b, int64_t r, int64_t n, int64_t c, uint32_t* out) {
+// out := a * b over a field of characteristic 2, column by column: each non-zero entry of b picks
+// a row of products (`ProductsOf`), indexed by the entries of a, whose values are added by
+// exclusive or.
+template <class ProductsOf>
+void XorColumns(const uint32_t* a, const uint32_t* b, int64_t r, int64_t n, int64_t c, uint32_t* out,
+                ProductsOf productsOf) {
   for (int64_t j = 0; j < c; ++j) {
     CheckInterrupt();
     uint32_t* column = out + j * r;
@@ -116,27 +121,20 @@ void Gf256Columns(const uint32_t* a, const uint32_t* b, int64_t r, int64_t n, in
     for (int64_t k = 0; k < n; ++k) {
       const uint32_t factor = b[k + j * n];
       if (factor == 0) continue;
-      const uint16_t* products = Gf256Product + factor * kGf256Size;
+      const uint16_t* products = productsOf(factor);
       const uint32_t* source = a + k * r;
       for (int64_t i = 0; i < r; ++i) column[i] ^= products[source[i]];
     }
   }
 }
 
+void Gf256Columns(const uint32_t* a, const uint32_t* b, int64_t r, int64_t n, int64_t c, uint32_t* out) {
+  XorColumns(a, b, r, n, c, out, [](uint32_t factor) { return Gf256Product + factor * kGf256Size; });
+}
+
 void Gf65536Columns(const uint32_t* logsOfA, const uint32_t* b, int64_t r, int64_t n, int64_t c, uint32_t* out) {
   const uint16_t* antilog = ExtendedAntilog();
-  for (int64_t j = 0; j < c; ++j) {
-    CheckInterrupt();
-    uint32_t* column = out + j * r;
-    std::fill(column, column + r, 0);
-    for (int64_t k = 0; k < n; ++k) {
-      const uint32_t factor = b[k + j * n];
-      if (factor == 0) continue;
-      const uint16_t* products = antilog + Gf65536Log[factor];
-      const uint32_t* source = logsOfA + k * r;
-      for (int64_t i = 0; i < r; ++i) column[i] ^= products[source[i]];
-    }
-  }
+  XorColumns(logsOfA, b, r, n, c, out, [antilog](uint32_t factor) { return antilog + Gf65536Log[factor]; });
 }
 
 void FieldLogs(const uint32_t* words, int64_t count, uint32_t* logs) {
