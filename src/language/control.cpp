@@ -31,6 +31,7 @@ const CodeNode* LastStoredTokens = nullptr;
 bool BreakRequested = false;
 bool ContinueRequested = false;
 bool ReturnRequested = false;
+const CodeNode* ExecutingStatement = nullptr;
 
 namespace {
 
@@ -336,7 +337,13 @@ bool EvalCondition(TextInput& in) {
   return value;
 }
 
+// Statements and headers run inside a function are named for the error routine's listing.
+void RecordExecuting(const CodeNode* tokens) {
+  if (FunctionDepth > 0) ExecutingStatement = tokens;
+}
+
 bool ConditionHolds(TextInput& in, CodeNode* header) {
+  RecordExecuting(header);
   StoredCodeScope scope(header);
   const bool value = EvalCondition(in);
   if (!Is(']') && !AtCodeEnd()) ReportError(104);
@@ -484,6 +491,7 @@ Value ExecuteFor(TextInput& in, const CondNode& cond) {
   Range range;
   {
     UnreducedScope unreduced;
+    RecordExecuting(cond.header);
     range = ReadRangeFrom(in, cond.header);
   }
   for (int64_t counter = range.start; counter <= range.end;) {
@@ -509,6 +517,7 @@ bool RunsOutsideIntegerMode() {
 }
 
 Value ExecutePlain(TextInput& in, CodeNode* tokens) {
+  RecordExecuting(tokens);
   StoredCodeScope scope(tokens);
   if (CurrentToken.Is("Diag")) CurrentToken.SetChar(kDiagCode);
   Value result;

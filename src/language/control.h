@@ -57,6 +57,10 @@ struct DefinitionState {
 DefinitionState SuspendDefinition();
 void ResumeDefinition(const DefinitionState& state);
 
+// Inside a function: the tokens of the stored statement being executed, listed when an error
+// or an interrupt stops it; nil elsewhere.
+extern const CodeNode* ExecutingStatement;
+
 // Requests set by "&>", "&]" and "&}" (and Return) inside stored code.
 extern bool BreakRequested;
 extern bool ContinueRequested;

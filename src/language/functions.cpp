@@ -316,7 +316,7 @@ void CheckCallDepth() {
 class CallState {
  public:
   explicit CallState(const UserFunction& function)
-      : integerMode_(IntegerMode), nesting_(SuspendNestingDepth()) {
+      : integerMode_(IntegerMode), nesting_(SuspendNestingDepth()), statement_(ExecutingStatement) {
     trace[FunctionDepth % kEvalTraceSize] = &function;
     ++FunctionDepth;
     IntegerMode = false;
@@ -328,6 +328,7 @@ class CallState {
     ArrayResultPending = false;
     IntegerMode = integerMode_;
     ResumeNestingDepth(nesting_);
+    ExecutingStatement = statement_;
   }
   CallState(const CallState&) = delete;
   CallState& operator=(const CallState&) = delete;
@@ -335,6 +336,7 @@ class CallState {
  private:
   bool integerMode_;
   int nesting_;
+  const CodeNode* statement_;  // the caller's statement, when the caller is a function
 };
 
 void WriteHead(const UserFunction& f) {
@@ -425,15 +427,27 @@ void BoundArray(TextInput& in) {
   NextToken(in);
 }
 
-// [ '*' ] [ '(' item { ',' item } ')' ], CurrentToken after "Compile": checks what would be
-// bound and returns how many names that is.
-int ReadCompileList(TextInput& in, const UserFunction& function) {
-  int names = static_cast<int>(function.params.size());
-  if (Is('*')) {
-    names = 0;
-    NextToken(in);
+// The function's parameters are bound too: an array parameter must be dense (error 247).
+void CheckBoundParameters(const UserFunction& function) {
+  for (const Parameter& p : function.params) {
+    const ScalarVariable* variable = LookupVariable(p.name);
+    if (variable == nullptr || !variable->value->isArrayParameter) continue;
+    const ArrayRecord* array = FindArray(p.name.View());
+    if (array != nullptr && array->IsSparse()) ReportErrorAt(p.name, 247);
   }
-  if (!Is('(')) return names;
+}
+
+// [ '*' ] [ '(' item { ',' item } ')' ], CurrentToken after "Compile": checks what would be
+// bound.
+void ReadCompileList(TextInput& in, const UserFunction& function) {
+  int names = 0;
+  if (Is('*')) {
+    NextToken(in);
+  } else {
+    CheckBoundParameters(function);
+    names = static_cast<int>(function.params.size());
+  }
+  if (!Is('(')) return;
   do {
     NextToken(in);
     if (Is('[')) {
@@ -449,7 +463,6 @@ int ReadCompileList(TextInput& in, const UserFunction& function) {
     if (!Is(',') && !Is(')')) ReportError(231);
   } while (!Is(')'));
   NextToken(in);
-  return names;
 }
 
 }  // namespace
@@ -513,6 +526,7 @@ Value CallFunction(TextInput& in) {
     CallState state(*function);
     result = ExecuteForms(in, function->body.get());
     ReturnRequested = false;
+    ExecutingStatement = nullptr;  // errors of the release belong to no statement of the body
     frame.ReleaseChecked();
   }
   CurrentToken = after;
@@ -554,6 +568,14 @@ void WriteFunctionTrace() {
   for (int k = 1; k <= shown; ++k) {
     WriteLine(trace[(FunctionDepth - k) % kEvalTraceSize]->name.View());
   }
+}
+
+void WriteInterruptedStatement() {
+  const CodeNode* statement = std::exchange(ExecutingStatement, nullptr);
+  if (statement == nullptr) return;
+  WriteLineEnd();
+  WriteLine("*** Function was interrupted at:");
+  ListInterruptedStatement(statement, CodeCursor);
 }
 
 void ListFunctions(TextInput& in) {

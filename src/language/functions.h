@@ -42,6 +42,10 @@ void CancelAllFunctions();
 // The names of the most recent calls (at most kEvalTraceSize), most recent first.
 void WriteFunctionTrace();
 
+// After an error or an interrupt inside a function: the statement it was executing, whole and
+// then up to the token last read; the reference is cleared.
+void WriteInterruptedStatement();
+
 // "&f" and "&F": the argument follows in the input.
 void ListFunctions(TextInput& in);
 

@@ -11,11 +11,23 @@ namespace {
 
 // Whether the listing's output so far ends with a blank, so that no blank is doubled.
 bool endsWithBlank = false;
+// Characters written on the current line, counted while a token list wraps (wrapColumn > 0).
+int column = 0;
+int wrapColumn = 0;
 
 void Put(std::string_view text) {
   if (text.empty()) return;
   WriteText(text);
   endsWithBlank = text.back() == ' ';
+  column += static_cast<int>(text.size());
+}
+
+// A line end once a wrapping token list has passed its column.
+void WrapIfLong() {
+  if (wrapColumn == 0 || column <= wrapColumn) return;
+  WriteLineEnd();
+  column = 0;
+  endsWithBlank = true;
 }
 
 void PutChar(char c) { Put(std::string_view(&c, 1)); }
@@ -56,7 +68,7 @@ void ListForm(int indent, const FormNode& form, bool console);
 
 }  // namespace
 
-bool ListTokens(const CodeNode* tokens, bool inHeader) {
+bool ListTokens(const CodeNode* tokens, bool inHeader, const CodeNode* last) {
   SpacedWriter out;
   int bracketDepth = 0;
   const Token* previous = nullptr;
@@ -106,8 +118,28 @@ bool ListTokens(const CodeNode* tokens, bool inHeader) {
     if (node->blankAfter) out.Blank();
     previous = &token;
     afterAssign = closesAssign;
+    WrapIfLong();
+    if (node == last) break;
   }
   return out.EndsWithBlank();
+}
+
+void ListInterruptedStatement(const CodeNode* tokens, const CodeNode* last) {
+  wrapColumn = 68;
+  column = 0;
+  endsWithBlank = true;
+  ListTokens(tokens, false);
+  Put(";");
+  WriteLineEnd();
+  bool reached = false;
+  for (const CodeNode* node = tokens; node != nullptr && !reached; node = node->next) reached = node == last;
+  if (reached) {
+    column = 0;
+    endsWithBlank = true;
+    ListTokens(tokens, false, last);
+    WriteLineEnd();
+  }
+  wrapColumn = 0;
 }
 
 namespace {

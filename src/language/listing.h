@@ -6,9 +6,13 @@
 
 namespace zandrel {
 
-// Writes a token list (up to its end-of-code marker) with the listing's spacing; true when
-// the text written ends with a blank.
-bool ListTokens(const CodeNode* tokens, bool inHeader);
+// Writes a token list (up to its end-of-code marker, or up to and including `last`) with the
+// listing's spacing; true when the text written ends with a blank.
+bool ListTokens(const CodeNode* tokens, bool inHeader, const CodeNode* last = nullptr);
+// The statement a function was executing when an error or interrupt stopped it: whole, with
+// ";" for its end, then again up to the token last read, `last` (when it lies in the statement).
+// Lines are ended once they pass 68 characters.
+void ListInterruptedStatement(const CodeNode* tokens, const CodeNode* last);
 // Writes a statement list at the current column; `console` adds continuation marks at line ends.
 void ListForms(int indent, const FormNode* forms, bool console);
 

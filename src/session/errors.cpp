@@ -90,6 +90,7 @@ void Announce(std::string_view symbol, int n, std::string_view note = {}) {
   }
   WriteErrorContext(n);
   WriteFunctionTrace();
+  WriteInterruptedStatement();
   ResetAfterReport(n);
   if (n > 0 && ExtraLine) WriteLineEnd();
 }
