@@ -13,6 +13,7 @@
 
 #include "core/settings.h"
 #include "linalg/determinant.h"
+#include "linalg/matrix_product.h"
 #include "memory/pools.h"
 #include "test_poly_gcd_oracle.h"
 #include "test_poly_oracle.h"
@@ -223,6 +224,36 @@ TEST_F(DeterminantTest, ResiduesAgreeWithFlint) {
     }
     ConvertToRationalRing(nullptr);
   }
+}
+
+// a^-3 of a rational matrix: the inverse, then the power of it.
+TEST_F(DeterminantTest, NegativePowersAgreeWithFlint) {
+  const int64_t n = 4;
+  fmpq_mat_t a, inverse, power;
+  fmpq_mat_init(a, n, n);
+  fmpq_mat_init(inverse, n, n);
+  fmpq_mat_init(power, n, n);
+  do {
+    RandomFmpq(a, n, false, false, state);
+  } while (fmpq_mat_inv(inverse, a) == 0);
+  fmpq_mat_mul(power, inverse, inverse);
+  fmpq_mat_mul(power, power, inverse);
+  Matrix m(n);
+  for (int64_t i = 0; i < n; ++i) {
+    for (int64_t j = 0; j < n; ++j) m.At(i, j) = FromFmpq(fmpq_mat_entry_num(a, i, j), fmpq_mat_entry_den(a, i, j));
+  }
+  ArrayOperand op;
+  MakeOperand(op, m);
+  Guarded("a^-3", [&] { MatrixPower(op, -3); });
+  for (int64_t i = 0; i < n; ++i) {
+    for (int64_t j = 0; j < n; ++j) {
+      const Value e = FromFmpq(fmpq_mat_entry_num(power, i, j), fmpq_mat_entry_den(power, i, j));
+      EXPECT_TRUE(QuolyEqual(*op.table[i + j * n], *e)) << "a^-3 (" << i << ", " << j << ")";
+    }
+  }
+  fmpq_mat_clear(a);
+  fmpq_mat_clear(inverse);
+  fmpq_mat_clear(power);
 }
 
 // The adjoint of an invertible integer matrix is det(a) a^-1, by Chinese remaindering (n > 3)
