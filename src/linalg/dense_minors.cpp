@@ -41,11 +41,17 @@ ExpansionLine MostZerosLine(const Quoly* const* t, int64_t m) {
   for (int64_t i = 0; i < m; ++i) {
     int64_t zeros = 0;
     for (int64_t j = 0; j < m; ++j) zeros += QuolyIsZero(*t[i + j * m]) ? 1 : 0;
-    if (zeros > bestZeros) best = ExpansionLine{true, i}, bestZeros = zeros;
+    if (zeros > bestZeros) {
+      best = ExpansionLine{true, i};
+      bestZeros = zeros;
+    }
   }
   for (int64_t j = 0; j < m; ++j) {
     const int64_t zeros = std::count_if(t + j * m, t + (j + 1) * m, [](const Quoly* q) { return QuolyIsZero(*q); });
-    if (zeros > bestZeros) best = ExpansionLine{false, j}, bestZeros = zeros;
+    if (zeros > bestZeros) {
+      best = ExpansionLine{false, j};
+      bestZeros = zeros;
+    }
   }
   return best;
 }

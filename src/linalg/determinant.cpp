@@ -238,9 +238,12 @@ struct PendingTable {
   }
 };
 
+// A message on a line of its own, indented by the nesting of the methods that report.
 void WriteIndented(std::string_view text) {
+  WriteLineEnd();
   WriteText(std::string(3 * ProgressDepth, ' '));
-  WriteLine(text);
+  WriteText(text);
+  FlushOutput();
 }
 
 // table := its adjoint, or with `invert` its inverse, by Chinese remaindering; false when the
@@ -250,7 +253,7 @@ bool AdjointByPrimes(Quoly** table, int64_t n, bool invert) {
   if (det && NumEqual(**det, NumZero)) ReportError(kSingularMatrixError);
   PendingTable output(n * n);
   if (!det || !AdjointByCrt(table, n, **det, invert, output.slots.data())) {
-    WriteLine("Abandon adjoint-CRT method (too many primes). ");
+    WriteIndented("Abandon adjoint-CRT method (too many primes). ");
     return false;
   }
   output.MoveInto(table);
