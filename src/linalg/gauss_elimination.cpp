@@ -19,12 +19,14 @@
 
 namespace zandrel {
 
-MethodProgress::MethodProgress(std::string_view heading, int64_t total) {
+MethodProgress::MethodProgress(std::string_view heading, int64_t total) : outerDepth_(ProgressDepth) {
   ++ProgressDepth;
   if (InformativeComments) ProgressNote(true, true, true, static_cast<int32_t>(total), heading);
 }
 
-MethodProgress::~MethodProgress() { --ProgressDepth; }
+// The depth is restored rather than counted down: an error that abandons the method has reset it
+// to 0 before the unwinding comes here.
+MethodProgress::~MethodProgress() { ProgressDepth = outerDepth_; }
 
 void MethodProgress::Step(int64_t k) {
   CheckInterrupt();

@@ -30,6 +30,9 @@ class MethodProgress {
   void Step(int64_t k);
   // A note of its own on a new line: the text, and the count unless it is negative.
   void Note(std::string_view text, int64_t count);
+
+ private:
+  int outerDepth_;
 };
 
 // The determinant by Gauss-Bareiss: every entry is a number or a polynomial. The table is
