@@ -9,6 +9,8 @@
 #include "core/errors.h"
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "core/text_sink.h"
+#include "linalg/array_writer.h"
 #include "linalg/dense_minors.h"
 #include "linalg/dense_pivot.h"
 #include "linalg/word_elimination.h"
@@ -44,6 +46,26 @@ void MethodProgress::Note(std::string_view text, int64_t count) {
 }
 
 namespace {
+
+// ---- The scratch array ----------------------------------------------------------------------------
+
+struct ScratchTable {
+  Quoly* const* table = nullptr;
+  int64_t n = 0;
+};
+ScratchTable scratch;
+
+// The table of the running method, made known for the method's duration (methods may nest).
+class ScratchRecord {
+ public:
+  ScratchRecord(Quoly* const* table, int64_t n) : outer_(scratch) { scratch = ScratchTable{table, n}; }
+  ~ScratchRecord() { scratch = outer_; }
+  ScratchRecord(const ScratchRecord&) = delete;
+  ScratchRecord& operator=(const ScratchRecord&) = delete;
+
+ private:
+  ScratchTable outer_;
+};
 
 // ---- The table ---------------------------------------------------------------------------------
 
@@ -241,10 +263,22 @@ void InvertUnitUpper(const Table& t) {
 
 }  // namespace
 
+void ShowScratchArray() {
+  if (scratch.table == nullptr) return;
+  ArrayView view;
+  view.name = "dup";
+  view.rows = view.columns = scratch.n;
+  view.table = scratch.table;
+  DisplayForm form;
+  form.namePrefix = true;
+  WriteArrayDisplay(TextSink::Console(), view, form);
+}
+
 // ---- The methods ---------------------------------------------------------------------------------
 
 Value GaussBareissDeterminant(Quoly** table, int64_t n) {
   const Table t{table, n};
+  const ScratchRecord record(table, n);
   MethodProgress progress("Gauss-Bareiss method, size ", n);
   bool negate = false;
   const Quoly* previous = nullptr;
@@ -271,6 +305,7 @@ Value GaussBareissDeterminant(Quoly** table, int64_t n) {
 
 Value StandardDeterminant(Quoly** table, int64_t n, EntryKind kind, int64_t minorsCutoff) {
   const Table t{table, n};
+  const ScratchRecord record(table, n);
   MethodProgress progress("Standard G.E. method, rank ", n);
   Value det = IntegerValue(1);
   bool negate = false;
@@ -309,6 +344,7 @@ Value StandardDeterminant(Quoly** table, int64_t n, EntryKind kind, int64_t mino
 
 bool StandardInverse(Quoly** table, int64_t n, EntryKind kind) {
   const Table t{table, n};
+  const ScratchRecord record(table, n);
   MethodProgress progress("Standard G.E. method, rank ", n);
   OperationLog rowLog, columnLog;
   for (int64_t k = 0; k < n; ++k) {

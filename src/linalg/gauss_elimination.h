@@ -47,4 +47,8 @@ Value StandardDeterminant(Quoly** table, int64_t n, EntryKind kind, int64_t mino
 // unspecified state, when the matrix is singular.
 bool StandardInverse(Quoly** table, int64_t n, EntryKind kind);
 
+// Writes the table that the running elimination works on, the scratch array "dup" (a private
+// copy of the matrix), for a look at a nested command level; nothing while none runs.
+void ShowScratchArray();
+
 }  // namespace zandrel

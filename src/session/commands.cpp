@@ -17,6 +17,7 @@
 #include "language/statements.h"
 #include "language/symbols.h"
 #include "linalg/array_writer.h"
+#include "linalg/gauss_elimination.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/gcd_stash.h"
@@ -194,6 +195,9 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       break;  // stops the reading of a loaded file; the console and the start-up file read on
     case 'G':
       ShowMemoryStatistics();
+      break;
+    case kShowScratchArrayCode:
+      ShowScratchArray();
       break;
     case 'g':
       ShowStatus();

@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/interrupt.h"
 #include "linalg/determinant.h"
+#include "linalg/gauss_elimination.h"
 #include "linalg/matrix_product.h"
 #include "memory/pools.h"
+#include "language/statements.h"
+#include "session/commands.h"
+#include "session/session_state.h"
+#include "test_nested_level.h"
 #include "test_poly_gcd_oracle.h"
 #include "test_poly_oracle.h"
 #include "value/quoly_arith.h"
@@ -301,6 +307,74 @@ TEST_F(DeterminantTest, AdjointIsDeterminantTimesInverse) {
     }
   }
   AdjointCRT = true;
+}
+
+// An interrupted elimination: at the nested level the scratch array shows the table being
+// worked on, and the computation resumes to the right value; a panic stop abandons it, and every
+// node goes back to its pool.
+class InterruptedDeterminant : public DeterminantTest {
+ protected:
+  static void SetUpTestSuite() { InstallCommandExecutor(ExecuteCommand); }
+  void SetUp() override {
+    test::ResetSessionQuietly();
+    DeterminantTest::SetUp();
+  }
+  void TearDown() override {
+    ClearInterrupt();
+    DeterminantTest::TearDown();
+  }
+};
+
+TEST_F(InterruptedDeterminant, TheScratchArrayShowsTheTableAndTheComputationResumes) {
+  Matrix m(3);
+  const int entries[3][3] = {{2, 3, 5}, {7, 11, 13}, {17, 19, 23}};  // determinant -78
+  for (int64_t i = 0; i < 3; ++i) {
+    for (int64_t j = 0; j < 3; ++j) m.At(i, j) = IntegerValue(entries[i][j]);
+  }
+  ArrayOperand op;
+  MakeOperand(op, m);
+  Value det;
+  bool abandoned = false;
+  const std::string typed = std::string("\n&") + static_cast<char>(140) + "\n&_p\n";
+  const std::string output = test::AtNestedLevel(typed, true, [&] { det = Determinant(op, {}); }, abandoned);
+  EXPECT_FALSE(abandoned);
+  EXPECT_NE(output.find("[dup] :="), std::string::npos) << output;
+  EXPECT_NE(output.find("17"), std::string::npos) << output;
+  ASSERT_TRUE(det != nullptr);
+  EXPECT_TRUE(QuolyEqual(*det, *IntegerValue(-78)));
+  ReleaseAllWorkArrays();
+  // No method runs now: nothing to show.
+  testing::internal::CaptureStdout();
+  ShowScratchArray();
+  FlushOutput();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(InterruptedDeterminant, APanicStopGivesEveryNodeBack) {
+  fmpq_mat_t a;
+  fmpq_mat_init(a, 6, 6);
+  RandomFmpq(a, 6, false, false, state);
+  Matrix m(6);
+  for (int64_t i = 0; i < 6; ++i) {
+    for (int64_t j = 0; j < 6; ++j) m.At(i, j) = FromFmpq(fmpq_mat_entry_num(a, i, j), fmpq_mat_entry_den(a, i, j));
+  }
+  fmpq_mat_clear(a);
+  test::PrimePools(20000);
+  for (const bool invert : {false, true}) {
+    const test::PoolCounts before;
+    {
+      ArrayOperand op;
+      MakeOperand(op, m);
+      bool abandoned = false;
+      test::AtNestedLevel(test::kPanicStop, true, [&] {
+        if (invert) return InvertMatrix(op);
+        Value det = Determinant(op, {});
+      }, abandoned);
+      EXPECT_TRUE(abandoned) << (invert ? "inverse" : "determinant");
+      ReleaseAllWorkArrays();
+    }
+    EXPECT_TRUE(test::PoolCounts() == before) << (invert ? "inverse" : "determinant");
+  }
 }
 
 }  // namespace
