@@ -19,6 +19,7 @@
 #include "numbers/tables/startup_data.h"
 #include "numbers/tables/startup_tables.h"
 #include "poly_flint_oracle.h"
+#include "test_number_oracle.h"
 
 namespace zandrel {
 namespace {
@@ -94,6 +95,21 @@ void OursDetIntegers(benchmark::State& state) {
   W5(m, state.range(0));
   const IntegerTable t(m);
   for (auto _ : state) benchmark::DoNotOptimize(IntegerDeterminant(t.table.data(), state.range(0)));
+  const std::optional<NumberRecord> det = IntegerDeterminant(t.table.data(), state.range(0));
+  // The peers' check: the determinant modulo 10^9 + 7 equals FLINT's.
+  fmpz_t expected, ours;
+  fmpz_init(expected);
+  fmpz_init(ours);
+  fmpz_mat_det(expected, m);
+  mpz_t z;
+  mpz_init(z);
+  test::ToMpz(z, **det);
+  fmpz_set_mpz(ours, z);
+  mpz_clear(z);
+  if (!fmpz_equal(ours, expected)) state.SkipWithError("the determinant differs from FLINT's");
+  state.counters["mod 1e9+7"] = static_cast<double>(fmpz_fdiv_ui(ours, 1000000007));
+  fmpz_clear(expected);
+  fmpz_clear(ours);
   fmpz_mat_clear(m);
 }
 

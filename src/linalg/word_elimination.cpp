@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/interrupt.h"
+#include "linalg/word_kernels.h"
 #include "numbers/ring/finite_field.h"
 
 namespace zandrel {
@@ -147,12 +148,6 @@ bool Inverse(const Ring& ring, uint32_t* a, int64_t n) {
 }
 
 // ---- Z/m on 64-bit sums -------------------------------------------------------------------------
-
-#if defined(__x86_64__)
-#define ZANDREL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define ZANDREL_VECTOR_CLONES
-#endif
 
 // x mod m for any 64-bit x, by the reciprocal floor(2^64 / m): the estimated quotient falls short
 // of the true one by at most 2.
