@@ -102,6 +102,35 @@ TEST_F(CrtDeterminantTest, DeterminantsAgreeWithFlint) {
   }
 }
 
+// R1 * diag(1, ..., 1, 1009, 1013 * 2^k) * R2: the denominators of A^-1 b, which divide the
+// determinant, may miss the factors 1009 and 1013 * 2^k, so that the quotient to be found from
+// residues is large.
+TEST_F(CrtDeterminantTest, DeterminantsWithLargeInvariantFactors) {
+  for (const int64_t n : {16, 30, 45}) {
+    for (const ulong k : {0, 20}) {
+      fmpz_mat_t r1, r2, a;
+      Random(r1, n, 5, false);
+      Random(r2, n, 5, false);
+      fmpz_mat_init(a, n, n);
+      for (int64_t j = 0; j < n; ++j) {
+        fmpz_mul_ui(fmpz_mat_entry(r1, j, n - 2), fmpz_mat_entry(r1, j, n - 2), 1009);
+        fmpz_mul_ui(fmpz_mat_entry(r1, j, n - 1), fmpz_mat_entry(r1, j, n - 1), 1013);
+        fmpz_mul_2exp(fmpz_mat_entry(r1, j, n - 1), fmpz_mat_entry(r1, j, n - 1), k);
+      }
+      fmpz_mat_mul(a, r1, r2);
+      fmpz_t det;
+      fmpz_init(det);
+      fmpz_mat_det(det, a);
+      const Table table(a);
+      const std::optional<NumberRecord> ours = IntegerDeterminant(table.entries.data(), n);
+      ASSERT_TRUE(ours.has_value());
+      EXPECT_EQ(Decimal(**ours), Decimal(det)) << "n = " << n << ", k = " << k;
+      fmpz_clear(det);
+      for (fmpz_mat_struct* m : {r1, r2, a}) fmpz_mat_clear(m);
+    }
+  }
+}
+
 // A 5 x 5 matrix of entries of 4 bits, none zero: the bound is 2^35 (two digits), so the search
 // starts at prime 7, and the product of primes 6..9 is the first to reach it: 4 primes.
 TEST_F(CrtDeterminantTest, ShowsTheNumberOfProductPrimes) {

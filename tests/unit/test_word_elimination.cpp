@@ -130,14 +130,17 @@ class ResidueMatrices : public WordEliminationTest {
       }
       return a;
     }
-    // Non-units: multiples of the smallest prime factor f, or (for some entries, when m has another
-    // factor) of m / f: no entry is prime to m, though the determinant may be a unit.
-    const uint32_t f = SmallestFactor(c.modulus), g = c.modulus / f;
+    // Non-units: multiples of the smallest prime factor f of m or of the smallest prime factor g of
+    // m's part prime to f: no entry is prime to m, though the determinant may be a unit.
+    const uint32_t f = SmallestFactor(c.modulus);
+    uint32_t rest = c.modulus;
+    while (rest % f == 0) rest /= f;
+    const uint32_t g = rest == 1 ? f : SmallestFactor(rest);
     for (uint32_t& w : a) {
       if (c.entries == Entries::Any) {
         w = Random(c.modulus);
       } else {
-        const uint32_t step = Random(2) == 0 || g == 1 ? f : (std::gcd(g, f) == 1 ? g : f);
+        const uint32_t step = Random(2) == 0 ? f : g;
         w = step * Random(c.modulus / step);
       }
     }
