@@ -73,7 +73,7 @@ void OursDetResidues(benchmark::State& state) {
   const int64_t n = state.range(0);
   const std::vector<uint32_t> a = W10(n);
   std::vector<uint32_t> work(a.size());
-  const WordRing ring{WordSums::Residues, kModulus, int64_t(~uint64_t{0} / ((kModulus - 1) * (kModulus - 1))), false};
+  const WordRing ring = ResidueWordRing(kModulus);
   for (auto _ : state) {
     work = a;
     benchmark::DoNotOptimize(WordDeterminant(ring, work.data(), n));

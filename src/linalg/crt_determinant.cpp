@@ -224,15 +224,6 @@ std::vector<uint32_t> WordPrimesBeyond(int64_t bits, mpz_srcptr avoid = nullptr)
 
 uint32_t MulMod(uint64_t a, uint64_t b, uint32_t p) { return static_cast<uint32_t>(a * b % p); }
 
-uint32_t InverseMod(uint32_t a, uint32_t p) {
-  int64_t r0 = p, r1 = a, s0 = 0, s1 = 1;
-  while (r1 != 0) {
-    const int64_t q = r0 / r1;
-    r0 = std::exchange(r1, r0 - q * r1);
-    s0 = std::exchange(s1, s0 - q * s1);
-  }
-  return static_cast<uint32_t>(s0 < 0 ? s0 + p : s0);
-}
 
 // value := the integer of least magnitude with the given residues modulo the primes: mixed-radix
 // (Garner) digits in words, then Horner's rule on GMP integers, then the symmetric range.
@@ -243,7 +234,7 @@ void Garner(const std::vector<uint32_t>& primes, const std::vector<uint32_t>& re
     uint64_t sofar = 0, before = 1;  // the digits' value, and the product of the primes before, modulo p
     for (size_t j = k; j-- > 0;) sofar = (sofar * (primes[j] % p) + digits[j]) % p;
     for (size_t j = 0; j < k; ++j) before = before * primes[j] % p;
-    digits[k] = MulMod((residues[k] + p - sofar) % p, InverseMod(static_cast<uint32_t>(before), p), p);
+    digits[k] = MulMod((residues[k] + p - sofar) % p, ResidueInverse(static_cast<uint32_t>(before), p), p);
   }
   BigInt product, half;
   mpz_set_ui(value, 0);
@@ -269,7 +260,7 @@ class CrtBasis {
     for (size_t k = 0; k < primes.size(); ++k) {
       BigInt& b = *(basis_[k] = std::make_unique<BigInt>());
       mpz_divexact_ui(b.v, product_.v, primes[k]);
-      const uint32_t inverse = InverseMod(static_cast<uint32_t>(mpz_fdiv_ui(b.v, primes[k])), primes[k]);
+      const uint32_t inverse = ResidueInverse(static_cast<uint32_t>(mpz_fdiv_ui(b.v, primes[k])), primes[k]);
       mpz_mul_ui(b.v, b.v, inverse);
     }
   }
@@ -285,10 +276,6 @@ class CrtBasis {
   std::vector<std::unique_ptr<BigInt>> basis_;
 };
 
-WordRing ResidueRing(uint32_t p) {
-  const uint64_t top = p - 1;
-  return {WordSums::Residues, p, static_cast<int64_t>((~uint64_t{0} - top) / (top * top)), false};
-}
 
 constexpr int64_t kLiftingSize = 16;  // from this size on a divisor is found by lifting first
 
@@ -306,8 +293,8 @@ bool DeterminantOverDivisor(const IntegerMatrix& a, double columnBits, mpz_srcpt
   for (uint32_t p : primes) {
     CheckInterrupt();
     a.Reduce(p, words.data());
-    const uint32_t residue = WordDeterminant(ResidueRing(p), words.data(), n);
-    residues.push_back(MulMod(residue, InverseMod(static_cast<uint32_t>(mpz_fdiv_ui(divisor, p)), p), p));
+    const uint32_t residue = WordDeterminant(ResidueWordRing(p), words.data(), n);
+    residues.push_back(MulMod(residue, ResidueInverse(static_cast<uint32_t>(mpz_fdiv_ui(divisor, p)), p), p));
     progress.Done(workDone + static_cast<int64_t>(residues.size()), total);
   }
   const uint32_t checkPrime = check ? primes.back() : 0, checkResidue = check ? residues.back() : 0;
@@ -365,7 +352,7 @@ bool AdjointByCrt(Quoly* const* table, int64_t n, const Number& det, bool invert
       const uint32_t p = primes[k];
       uint32_t* words = residues.data() + k * entries;
       a.Reduce(p, words);
-      WordInverse(ResidueRing(p), words, n);  // p does not divide the determinant
+      WordInverse(ResidueWordRing(p), words, n);  // p does not divide the determinant
       const uint32_t d = static_cast<uint32_t>(mpz_fdiv_ui(bigDet.v, p));
       for (size_t x = 0; x < entries; ++x) words[x] = MulMod(words[x], d, p);
       progress.Done(static_cast<int64_t>(k + 1), static_cast<int64_t>(primes.size()));

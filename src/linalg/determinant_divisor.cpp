@@ -78,9 +78,7 @@ bool LiftFirstComponent(const int64_t* a, int64_t n, uint32_t p, std::vector<uin
     const int64_t r = a[k] % int64_t{p};
     inverse[k] = static_cast<uint32_t>(r < 0 ? r + p : r);
   }
-  const uint64_t top = p - 1;
-  const WordRing ring{WordSums::Residues, p, static_cast<int64_t>((~uint64_t{0} - top) / (top * top)), false};
-  if (!WordInverse(ring, inverse.data(), n)) return false;
+  if (!WordInverse(ResidueWordRing(p), inverse.data(), n)) return false;
   const std::vector<uint64_t> wrapped(a, a + n * n);  // two's complement: products modulo 2^64
   const uint64_t pInverse = InverseModulo2To64(p);
   std::vector<int64_t> r = RightSide(n);

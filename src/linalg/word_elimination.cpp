@@ -9,7 +9,7 @@
 // overflow 64 bits (every 2000 steps or more below m = 92000099), so the inner loop is a plain
 // multiply-add that the compiler vectorizes. Only the pivot column and the pivot row are reduced
 // at each step, by a multiplication with a precomputed reciprocal. This path takes units as
-// pivots; when a column holds none it gives way to the general path above, on the original matrix.
+// pivots; when a column holds none it gives way to the Euclidean path, on the original matrix.
 #include "linalg/word_elimination.h"
 
 #include <algorithm>
@@ -34,16 +34,7 @@ struct ResidueArithmetic {
   uint32_t Sub(uint32_t a, uint32_t b) const { return static_cast<uint32_t>(a >= b ? a - b : a + (m - b)); }
   uint32_t Negate(uint32_t a) const { return a == 0 ? 0 : static_cast<uint32_t>(m - a); }
   bool IsUnit(uint32_t a) const { return std::gcd(uint64_t{a}, m) == 1; }
-  // The inverse of a unit, by the extended Euclidean algorithm.
-  uint32_t Inverse(uint32_t a) const {
-    int64_t r0 = static_cast<int64_t>(m), r1 = a, s0 = 0, s1 = 1;
-    while (r1 != 0) {
-      const int64_t q = r0 / r1;
-      r0 = std::exchange(r1, r0 - q * r1);
-      s0 = std::exchange(s1, s0 - q * s1);
-    }
-    return static_cast<uint32_t>(s0 < 0 ? s0 + static_cast<int64_t>(m) : s0);
-  }
+  uint32_t Inverse(uint32_t a) const { return ResidueInverse(a, m); }
 };
 
 // GF(2^8) and GF(2^16): every non-zero element is a unit, and subtraction is exclusive or.
@@ -173,12 +164,10 @@ void AddMultiple(uint64_t* __restrict row, const uint32_t* __restrict source, ui
 // may still take before it must be reduced.
 class SumMatrix {
  public:
-  SumMatrix(const ResidueArithmetic& ring, int64_t rows, int64_t width)
-      : ring_(ring), reduce_(ring.m), rows_(rows), width_(width), sums_(static_cast<size_t>(rows * width), 0),
-        pivotRow_(static_cast<size_t>(width)) {
-    const uint64_t top = ring.m - 1;
-    room_ = top <= 1 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>((~uint64_t{0} - top) / (top * top));
-  }
+  // `chunk`: the products a reduced entry can take (WordRing).
+  SumMatrix(const ResidueArithmetic& ring, int64_t chunk, int64_t rows, int64_t width)
+      : ring_(ring), reduce_(ring.m), rows_(rows), width_(width), chunk_(chunk), room_(chunk),
+        sums_(static_cast<size_t>(rows * width), 0), pivotRow_(static_cast<size_t>(width)) {}
   uint64_t* Row(int64_t i) { return sums_.data() + i * width_; }
   uint32_t Entry(int64_t i, int64_t j) { return reduce_(Row(i)[j]); }
   bool Usable() const { return room_ >= 1; }
@@ -219,21 +208,21 @@ class SumMatrix {
       uint64_t* row = Row(i);
       for (int64_t j = from; j < width_; ++j) row[j] = reduce_(row[j]);
     }
-    const uint64_t top = ring_.m - 1;
-    room_ = static_cast<int64_t>((~uint64_t{0} - top) / (top * top));
+    room_ = chunk_;
   }
 
   ResidueArithmetic ring_;
   Reducer reduce_;
   int64_t rows_, width_;
-  int64_t room_;
+  int64_t chunk_, room_;
   std::vector<uint64_t> sums_;
   std::vector<uint32_t> pivotRow_;
 };
 
 // The determinant by unit pivots; nothing when some column holds no unit.
-std::optional<uint32_t> UnitPivotDeterminant(const ResidueArithmetic& ring, const uint32_t* a, int64_t n) {
-  SumMatrix m(ring, n, n);
+std::optional<uint32_t> UnitPivotDeterminant(const ResidueArithmetic& ring, int64_t chunk, const uint32_t* a,
+                                             int64_t n) {
+  SumMatrix m(ring, chunk, n, n);
   if (!m.Usable()) return std::nullopt;
   std::copy(a, a + n * n, m.Row(0));
   uint32_t det = 1;
@@ -255,8 +244,8 @@ std::optional<uint32_t> UnitPivotDeterminant(const ResidueArithmetic& ring, cons
 
 // Gauss-Jordan elimination on (a | 1) by unit pivots; false when some column holds no unit (the
 // determinant may still be a unit).
-bool UnitPivotInverse(const ResidueArithmetic& ring, uint32_t* a, int64_t n) {
-  SumMatrix m(ring, n, 2 * n);
+bool UnitPivotInverse(const ResidueArithmetic& ring, int64_t chunk, uint32_t* a, int64_t n) {
+  SumMatrix m(ring, chunk, n, 2 * n);
   if (!m.Usable()) return false;
   for (int64_t i = 0; i < n; ++i) {
     std::copy(a + i * n, a + (i + 1) * n, m.Row(i));
@@ -276,33 +265,53 @@ bool UnitPivotInverse(const ResidueArithmetic& ring, uint32_t* a, int64_t n) {
   return true;
 }
 
-uint32_t Determinant(const ResidueArithmetic& ring, uint32_t* a, int64_t n) {
-  if (const std::optional<uint32_t> det = UnitPivotDeterminant(ring, a, n)) return *det;
-  return Determinant<ResidueArithmetic>(ring, a, n);
+uint32_t ResidueDeterminant(const WordRing& ring, uint32_t* a, int64_t n) {
+  const ResidueArithmetic arithmetic{ring.modulus};
+  if (const std::optional<uint32_t> det = UnitPivotDeterminant(arithmetic, ring.chunk, a, n)) return *det;
+  return Determinant(arithmetic, a, n);
 }
 
-bool Inverse(const ResidueArithmetic& ring, uint32_t* a, int64_t n) {
-  return UnitPivotInverse(ring, a, n) || Inverse<ResidueArithmetic>(ring, a, n);
-}
-
-template <class Kernel>
-decltype(auto) WithArithmetic(const WordRing& ring, Kernel kernel) {
-  switch (ring.sums) {
-    case WordSums::Gf256: return kernel(Gf256Arithmetic{});
-    case WordSums::Gf65536: return kernel(Gf65536Arithmetic{});
-    case WordSums::Residues: break;
-  }
-  return kernel(ResidueArithmetic{ring.modulus});
+bool ResidueMatrixInverse(const WordRing& ring, uint32_t* a, int64_t n) {
+  const ResidueArithmetic arithmetic{ring.modulus};
+  return UnitPivotInverse(arithmetic, ring.chunk, a, n) || Inverse(arithmetic, a, n);
 }
 
 }  // namespace
 
+WordRing ResidueWordRing(uint64_t m) {
+  const uint64_t top = m - 1;
+  const int64_t chunk = top <= 1 ? std::numeric_limits<int64_t>::max()
+                                 : static_cast<int64_t>(std::min<uint64_t>((~uint64_t{0} - top) / (top * top),
+                                                                           std::numeric_limits<int64_t>::max()));
+  return {WordSums::Residues, m, chunk, false};
+}
+
+uint32_t ResidueInverse(uint32_t a, uint64_t m) {
+  int64_t r0 = static_cast<int64_t>(m), r1 = a, s0 = 0, s1 = 1;
+  while (r1 != 0) {
+    const int64_t q = r0 / r1;
+    r0 = std::exchange(r1, r0 - q * r1);
+    s0 = std::exchange(s1, s0 - q * s1);
+  }
+  return static_cast<uint32_t>(s0 < 0 ? s0 + static_cast<int64_t>(m) : s0);
+}
+
 uint32_t WordDeterminant(const WordRing& ring, uint32_t* a, int64_t n) {
-  return WithArithmetic(ring, [&](const auto& arithmetic) { return Determinant(arithmetic, a, n); });
+  switch (ring.sums) {
+    case WordSums::Gf256: return Determinant(Gf256Arithmetic{}, a, n);
+    case WordSums::Gf65536: return Determinant(Gf65536Arithmetic{}, a, n);
+    case WordSums::Residues: break;
+  }
+  return ResidueDeterminant(ring, a, n);
 }
 
 bool WordInverse(const WordRing& ring, uint32_t* a, int64_t n) {
-  return WithArithmetic(ring, [&](const auto& arithmetic) { return Inverse(arithmetic, a, n); });
+  switch (ring.sums) {
+    case WordSums::Gf256: return Inverse(Gf256Arithmetic{}, a, n);
+    case WordSums::Gf65536: return Inverse(Gf65536Arithmetic{}, a, n);
+    case WordSums::Residues: break;
+  }
+  return ResidueMatrixInverse(ring, a, n);
 }
 
 }  // namespace zandrel
