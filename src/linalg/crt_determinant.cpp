@@ -35,9 +35,10 @@ namespace zandrel {
 
 namespace {
 
-constexpr int kFirstCrtPrime = 6;       // of the product primes
+constexpr int kFirstCrtPrime = 6;  // of the product primes
 constexpr int kLastCrtPrime = kProductPrimeCount;
-constexpr int kDigitBitCount = 28;
+constexpr int64_t kMostQuarterDigits = 599;  // 7d div 4 for a bound of d digits, at most
+constexpr int64_t kLiftingSize = 16;         // from this size on a divisor is found by lifting first
 
 // A GMP integer owned by a scope.
 struct BigInt {
@@ -66,7 +67,7 @@ NumberRecord NumberFromMpz(mpz_srcptr z) {
 
 int64_t BitLength(const Number& n) {
   const int32_t top = n.digits[n.count - 1];
-  return int64_t{kDigitBitCount} * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
+  return int64_t{kDigitBits} * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
 }
 
 // The n x n integer matrix in a form that reduces quickly modulo a word prime: entries below 2^62
@@ -80,7 +81,7 @@ class IntegerMatrix {
         const size_t at = static_cast<size_t>(i * n + j);  // row-major
         if (BitLength(x) <= 62) {
           int64_t v = 0;
-          for (int32_t k = x.count - 1; k >= 0; --k) v = v * (int64_t{1} << kDigitBitCount) + x.digits[k];
+          for (int32_t k = x.count - 1; k >= 0; --k) v = v * (int64_t{1} << kDigitBits) + x.digits[k];
           small_[at] = v;
         } else {
           big_.emplace_back(at, std::make_unique<BigInt>());
@@ -108,7 +109,7 @@ class IntegerMatrix {
     }
     double bits = 0;
     for (int64_t j = 0; j < n_; ++j) {
-      bits += std::max(wide[j] + 0.5 * std::log2(double(n_)), 0.5 * double(std::log2(std::max<long double>(1, squares[j]))));
+      bits += std::max(wide[j], 0.5 * double(std::log2(std::max<long double>(1, squares[j]))));
     }
     return bits * (1 + 1e-12) + 1;
   }
@@ -162,11 +163,9 @@ int64_t HadamardExponent(Quoly* const* table, int64_t n) {
 struct Magnitude {
   int64_t digits;
   int64_t leading;
-  bool AtLeast(const Magnitude& b) const {
-    return digits > b.digits || (digits == b.digits && leading >= b.leading);
-  }
+  bool AtLeast(const Magnitude& b) const { return digits > b.digits || (digits == b.digits && leading >= b.leading); }
 };
-Magnitude PowerOfTwo(int64_t e) { return {e / kDigitBitCount + 1, int64_t{1} << (e % kDigitBitCount)}; }
+Magnitude PowerOfTwo(int64_t e) { return {e / kDigitBits + 1, int64_t{1} << (e % kDigitBits)}; }
 Magnitude ProductMagnitude(int i) {
   if (i < kPrimeProductFirst) return {1, 1};  // no prime before the first
   const Number& p = PrimeProducts[i];
@@ -176,9 +175,9 @@ Magnitude ProductMagnitude(int i) {
 // The number of product primes for the bound 2^e, or 0 when the tables cannot reach it.
 int PrimesForBound(int64_t e) {
   const Magnitude bound = PowerOfTwo(e);
-  const int64_t quarterSteps = 7 * bound.digits / 4;
-  if (quarterSteps > kLastCrtPrime - 5) return 0;
-  for (int64_t i = std::max<int64_t>(kFirstCrtPrime, quarterSteps + 4); i <= kLastCrtPrime; ++i) {
+  const int64_t quarterDigits = 7 * bound.digits / 4;
+  if (quarterDigits > kMostQuarterDigits) return 0;
+  for (int64_t i = std::max<int64_t>(kFirstCrtPrime, quarterDigits + 4); i <= kLastCrtPrime; ++i) {
     if (ProductMagnitude(static_cast<int>(i)).AtLeast(bound)) return static_cast<int>(i) - kFirstCrtPrime + 1;
   }
   return 0;
@@ -208,7 +207,7 @@ class CrtProgress {
   int count_ = 0;
 };
 
-// The large primes, from the largest down, whose product exceeds 2^(bits+1), leaving out those
+// The large primes, from the largest down, whose product exceeds 2^(bits+2), leaving out those
 // that divide `avoid` (when given).
 std::vector<uint32_t> WordPrimesBeyond(int64_t bits, mpz_srcptr avoid = nullptr) {
   std::vector<uint32_t> primes;
@@ -223,7 +222,6 @@ std::vector<uint32_t> WordPrimesBeyond(int64_t bits, mpz_srcptr avoid = nullptr)
 }
 
 uint32_t MulMod(uint64_t a, uint64_t b, uint32_t p) { return static_cast<uint32_t>(a * b % p); }
-
 
 // value := the integer of least magnitude with the given residues modulo the primes: mixed-radix
 // (Garner) digits in words, then Horner's rule on GMP integers, then the symmetric range.
@@ -276,16 +274,14 @@ class CrtBasis {
   std::vector<std::unique_ptr<BigInt>> basis_;
 };
 
-
-constexpr int64_t kLiftingSize = 16;  // from this size on a divisor is found by lifting first
-
 // det := divisor * q for the integer q found from det modulo word primes, which exceed twice
 // Hadamard's bound over the divisor; one more prime checks the product. False (det unset) when
 // that check fails, which a true divisor never makes happen.
 bool DeterminantOverDivisor(const IntegerMatrix& a, double columnBits, mpz_srcptr divisor, CrtProgress& progress,
                             int64_t workDone, mpz_t det) {
   const int64_t n = a.Size();
-  const auto quotientBits = static_cast<int64_t>(std::ceil(columnBits)) - static_cast<int64_t>(mpz_sizeinbase(divisor, 2)) + 2;
+  const auto quotientBits =
+      static_cast<int64_t>(std::ceil(columnBits)) - static_cast<int64_t>(mpz_sizeinbase(divisor, 2)) + 2;
   const bool check = mpz_cmp_ui(divisor, 1) != 0;
   std::vector<uint32_t> primes = WordPrimesBeyond(std::max<int64_t>(quotientBits, 1) + (check ? 27 : 0), divisor);
   std::vector<uint32_t> words(static_cast<size_t>(n * n)), residues;
@@ -314,7 +310,8 @@ void Determinant(const IntegerMatrix& a, CrtProgress& progress, mpz_t det) {
   BigInt divisor;
   mpz_set_ui(divisor.v, 1);
   const bool lift = a.Size() >= kLiftingSize && a.SuitsLifting();
-  if (lift && !DeterminantDivisor(a.Rows(), a.Size(), bits, static_cast<uint32_t>(LargePrimes[kLargePrimeCount]), divisor.v)) {
+  if (lift &&
+      !DeterminantDivisor(a.Rows(), a.Size(), bits, static_cast<uint32_t>(LargePrimes[kLargePrimeCount]), divisor.v)) {
     mpz_set_ui(divisor.v, 1);
   }
   const int64_t liftingWork = lift ? 1 : 0;
@@ -336,14 +333,14 @@ std::optional<NumberRecord> IntegerDeterminant(Quoly* const* table, int64_t n) {
 }
 
 bool AdjointByCrt(Quoly* const* table, int64_t n, const Number& det, bool invert, Quoly** output) {
-  const int64_t e = HadamardExponent(table, n);
-  const int shown = PrimesForBound(e);
+  const int shown = PrimesForBound(HadamardExponent(table, n));
   if (shown == 0) return false;
   BigInt bigDet;
   MpzFromNumber(bigDet.v, det);
-  // The adjoint's entries are minors of size n - 1, below 2^(e-1) in magnitude.
-  const std::vector<uint32_t> primes = WordPrimesBeyond(e, bigDet.v);
   const IntegerMatrix a(table, n);
+  // The adjoint's entries are minors of size n - 1; no column of a matrix with a non-zero
+  // determinant is shorter than 1, so they lie within Hadamard's bound.
+  const std::vector<uint32_t> primes = WordPrimesBeyond(static_cast<int64_t>(std::ceil(a.ColumnBits())), bigDet.v);
   const size_t entries = static_cast<size_t>(n * n);
   std::vector<uint32_t> residues(entries * primes.size());  // prime k's adjoint from entry k * n^2
   {

@@ -92,7 +92,8 @@ bool LiftFirstComponent(const int64_t* a, int64_t n, uint32_t p, std::vector<uin
     }
     for (int64_t t = 0; t < n; ++t) {
       uint64_t s = 0;
-      for (int64_t j = 0; j < n; j += kChunk) s = s % p + WordDot(&inverse[t * n + j], &residues[j], std::min(kChunk, n - j));
+      for (int64_t j = 0; j < n; j += kChunk)
+        s = s % p + WordDot(&inverse[t * n + j], &residues[j], std::min(kChunk, n - j));
       y[t] = static_cast<uint32_t>(s % p);
     }
     digit = y[0];

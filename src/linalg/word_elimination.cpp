@@ -166,8 +166,14 @@ class SumMatrix {
  public:
   // `chunk`: the products a reduced entry can take (WordRing).
   SumMatrix(const ResidueArithmetic& ring, int64_t chunk, int64_t rows, int64_t width)
-      : ring_(ring), reduce_(ring.m), rows_(rows), width_(width), chunk_(chunk), room_(chunk),
-        sums_(static_cast<size_t>(rows * width), 0), pivotRow_(static_cast<size_t>(width)) {}
+      : ring_(ring),
+        reduce_(ring.m),
+        rows_(rows),
+        width_(width),
+        chunk_(chunk),
+        room_(chunk),
+        sums_(static_cast<size_t>(rows * width), 0),
+        pivotRow_(static_cast<size_t>(width)) {}
   uint64_t* Row(int64_t i) { return sums_.data() + i * width_; }
   uint32_t Entry(int64_t i, int64_t j) { return reduce_(Row(i)[j]); }
   bool Usable() const { return room_ >= 1; }
@@ -298,18 +304,24 @@ uint32_t ResidueInverse(uint32_t a, uint64_t m) {
 
 uint32_t WordDeterminant(const WordRing& ring, uint32_t* a, int64_t n) {
   switch (ring.sums) {
-    case WordSums::Gf256: return Determinant(Gf256Arithmetic{}, a, n);
-    case WordSums::Gf65536: return Determinant(Gf65536Arithmetic{}, a, n);
-    case WordSums::Residues: break;
+    case WordSums::Gf256:
+      return Determinant(Gf256Arithmetic{}, a, n);
+    case WordSums::Gf65536:
+      return Determinant(Gf65536Arithmetic{}, a, n);
+    case WordSums::Residues:
+      break;
   }
   return ResidueDeterminant(ring, a, n);
 }
 
 bool WordInverse(const WordRing& ring, uint32_t* a, int64_t n) {
   switch (ring.sums) {
-    case WordSums::Gf256: return Inverse(Gf256Arithmetic{}, a, n);
-    case WordSums::Gf65536: return Inverse(Gf65536Arithmetic{}, a, n);
-    case WordSums::Residues: break;
+    case WordSums::Gf256:
+      return Inverse(Gf256Arithmetic{}, a, n);
+    case WordSums::Gf65536:
+      return Inverse(Gf65536Arithmetic{}, a, n);
+    case WordSums::Residues:
+      break;
   }
   return ResidueMatrixInverse(ring, a, n);
 }

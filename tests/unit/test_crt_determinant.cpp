@@ -80,8 +80,8 @@ struct Case {
 
 // Sizes 1 to 60; entries of 1 bit, of one and two digits, at the 62-bit edge of the machine
 // integers and beyond it.
-const Case kCases[] = {{1, 5, false},  {1, 300, false}, {2, 34, false},  {3, 1, false},   {4, 20, true},
-                       {5, 62, false}, {7, 63, false},  {12, 200, false}, {17, 28, false}, {25, 34, true},
+const Case kCases[] = {{1, 5, false},   {1, 300, false}, {2, 34, false},   {3, 1, false},   {4, 20, true},
+                       {5, 62, false},  {7, 63, false},  {12, 200, false}, {17, 28, false}, {25, 34, true},
                        {40, 34, false}, {60, 10, false}, {60, 56, false}};
 
 TEST_F(CrtDeterminantTest, DeterminantsAgreeWithFlint) {
@@ -134,8 +134,8 @@ TEST_F(CrtDeterminantTest, DeterminantsWithLargeInvariantFactors) {
 // A 5 x 5 matrix of entries of 4 bits, none zero: the bound is 2^35 (two digits), so the search
 // starts at prime 7, and the product of primes 6..9 is the first to reach it: 4 primes.
 TEST_F(CrtDeterminantTest, ShowsTheNumberOfProductPrimes) {
-  const int64_t entries[5][5] = {{9, -8, 1, 2, 3},  {-1, 9, -8, 5, 4}, {2, 3, 9, -9, 1},
-                                 {3, 1, -2, 9, -8}, {-4, 5, 6, 7, 9}};
+  const int64_t entries[5][5] = {
+      {9, -8, 1, 2, 3}, {-1, 9, -8, 5, 4}, {2, 3, 9, -9, 1}, {3, 1, -2, 9, -8}, {-4, 5, 6, 7, 9}};
   fmpz_mat_t m;
   fmpz_mat_init(m, 5, 5);
   for (int i = 0; i < 5; ++i) {
@@ -211,8 +211,9 @@ TEST_F(CrtDeterminantTest, AdjointsAndInversesAgreeWithFlint) {
           char* text = fmpq_get_str(nullptr, 10, expected);
           Quoly* q = output[static_cast<size_t>(i + j * c.n)];
           ASSERT_NE(q, nullptr);
-          const std::string ours = q->isRational ? Decimal(RationalNumerator(*q)) + "/" + Decimal(RationalDenominator(*q))
-                                                 : Decimal(*q->numerator.number);
+          const std::string ours = q->isRational
+                                       ? Decimal(RationalNumerator(*q)) + "/" + Decimal(RationalDenominator(*q))
+                                       : Decimal(*q->numerator.number);
           EXPECT_EQ(ours, text) << "n = " << c.n << (invert ? ", inverse" : ", adjoint") << " at " << i << ", " << j;
           flint_free(text);
           fmpq_clear(expected);

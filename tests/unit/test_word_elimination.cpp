@@ -103,12 +103,24 @@ std::string Label(const ResidueCase& c) {
 
 // Primes below and above 2^16, the largest modulus; composites whose columns may hold no unit.
 const ResidueCase kResidueCases[] = {
-    {2, 1, Entries::Any},          {2, 40, Entries::Any},          {7, 3, Entries::Rank},
-    {65521, 60, Entries::Any},     {1000003, 130, Entries::Any},   {1000003, 50, Entries::Rank},
-    {92000099, 90, Entries::Any},  {92000099, 1, Entries::Any},    {4, 6, Entries::NonUnits},
-    {4, 30, Entries::Any},         {12, 2, Entries::NonUnits},     {12, 5, Entries::NonUnits},
-    {12, 40, Entries::Any},        {65534, 25, Entries::Any},      {65534, 8, Entries::NonUnits},
-    {92000098, 45, Entries::Any},  {92000098, 7, Entries::NonUnits}, {92000098, 12, Entries::Rank},
+    {2, 1, Entries::Any},
+    {2, 40, Entries::Any},
+    {7, 3, Entries::Rank},
+    {65521, 60, Entries::Any},
+    {1000003, 130, Entries::Any},
+    {1000003, 50, Entries::Rank},
+    {92000099, 90, Entries::Any},
+    {92000099, 1, Entries::Any},
+    {4, 6, Entries::NonUnits},
+    {4, 30, Entries::Any},
+    {12, 2, Entries::NonUnits},
+    {12, 5, Entries::NonUnits},
+    {12, 40, Entries::Any},
+    {65534, 25, Entries::Any},
+    {65534, 8, Entries::NonUnits},
+    {92000098, 45, Entries::Any},
+    {92000098, 7, Entries::NonUnits},
+    {92000098, 12, Entries::Rank},
 };
 
 class ResidueMatrices : public WordEliminationTest {
@@ -202,7 +214,7 @@ struct FieldCase {
   bool singular;
 };
 
-const FieldCase kFieldCases[] = {{256, 1, false}, {256, 7, true},    {256, 70, false},  {65536, 2, false},
+const FieldCase kFieldCases[] = {{256, 1, false},  {256, 7, true},     {256, 70, false},   {65536, 2, false},
                                  {65536, 9, true}, {65536, 64, false}, {65536, 150, false}};
 
 // a := L * U for a random unit lower triangular L and upper triangular U (one diagonal entry 0 when
