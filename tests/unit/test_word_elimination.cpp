@@ -51,7 +51,7 @@ struct ResidueCase {
 };
 
 uint32_t SmallestFactor(uint32_t m) {
-  for (uint32_t f = 2; f * f <= m; ++f) {
+  for (uint32_t f = 2; uint64_t{f} * f <= m; ++f) {
     if (m % f == 0) return f;
   }
   return m;
@@ -121,7 +121,20 @@ const ResidueCase kResidueCases[] = {
     {92000098, 45, Entries::Any},
     {92000098, 7, Entries::NonUnits},
     {92000098, 12, Entries::Rank},
+    // Beyond the session's moduli, where a 64-bit sum takes only a few products before it must be
+    // reduced: primes near 2^31 and 2^32, and 2^32 - 1.
+    {2147483647, 30, Entries::Any},
+    {4294967291u, 25, Entries::Any},
+    {4294967295u, 20, Entries::Any},
 };
+
+constexpr uint32_t kLargestModulus = 92000099;
+
+// The ring of a case: as the session gives it, or chosen for a modulus beyond the session's.
+WordRing RingOf(const ResidueCase& c) {
+  if (c.modulus > kLargestModulus) return ResidueWordRing(c.modulus);
+  return RingOf(test::ModularRingOf(int32_t(c.modulus), SmallestFactor(c.modulus) == c.modulus));
+}
 
 class ResidueMatrices : public WordEliminationTest {
  protected:
@@ -162,7 +175,7 @@ class ResidueMatrices : public WordEliminationTest {
 
 TEST_F(ResidueMatrices, DeterminantsAgreeWithFlint) {
   for (const ResidueCase& c : kResidueCases) {
-    const WordRing ring = RingOf(test::ModularRingOf(int32_t(c.modulus), SmallestFactor(c.modulus) == c.modulus));
+    const WordRing ring = RingOf(c);
     for (int trial = 0; trial < 3; ++trial) {
       Words a = Draw(c);
       uint32_t expected = OracleDeterminant(a, c.n, c.modulus);
@@ -182,7 +195,7 @@ TEST_F(ResidueMatrices, DeterminantsAgreeWithFlint) {
 // without a unit that Euclid's algorithm must combine.
 TEST_F(ResidueMatrices, InversesExistExactlyForUnitDeterminants) {
   for (const ResidueCase& c : kResidueCases) {
-    const WordRing ring = RingOf(test::ModularRingOf(int32_t(c.modulus), SmallestFactor(c.modulus) == c.modulus));
+    const WordRing ring = RingOf(c);
     int inverted = 0;
     for (int trial = 0; trial < 40 && inverted < 2; ++trial) {
       const Words a = Draw(c);
