@@ -152,8 +152,8 @@ void FlintInverseIntegers(benchmark::State& state) {
   fmpz_mat_clear(m);
 }
 
-BENCHMARK(OursDetResidues)->Name("Ours/DetZp")->Arg(250)->Unit(benchmark::kMillisecond);
-BENCHMARK(FlintDetResidues)->Name("Flint/DetZp")->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDetResidues)->Name("Ours/DetZp")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlintDetResidues)->Name("Flint/DetZp")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursDetIntegers)->Name("Ours/DetZ10digits")->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlintDetIntegers)->Name("Flint/DetZ10digits")->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursInverseIntegers)->Name("Ours/InverseZ10digits")->Arg(100)->Unit(benchmark::kMillisecond);
