@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/interrupt.h"
 #include "core/settings.h"
 #include "language/eval.h"
@@ -32,6 +33,7 @@ bool BreakRequested = false;
 bool ContinueRequested = false;
 bool ReturnRequested = false;
 const CodeNode* ExecutingStatement = nullptr;
+bool InFunctionBody = false;
 
 namespace {
 
@@ -339,7 +341,7 @@ bool EvalCondition(TextInput& in) {
 
 // Statements and headers run inside a function are named for the error routine's listing.
 void RecordExecuting(const CodeNode* tokens) {
-  if (FunctionDepth > 0) ExecutingStatement = tokens;
+  if (InFunctionBody) ExecutingStatement = tokens;
 }
 
 bool ConditionHolds(TextInput& in, CodeNode* header) {
@@ -516,6 +518,18 @@ bool RunsOutsideIntegerMode() {
          CurrentToken.Is("Altpower") || CurrentToken.Is("MPowermod") || CurrentToken.Is("Trans");
 }
 
+// A statement of a function body abandoned after an error, when "&_p" has left the level the
+// error opened: the body goes on with its next statement, and the failed one's value is 0.
+Value ExecutePlain(TextInput& in, CodeNode* tokens);
+
+Value ExecuteBodyStatement(TextInput& in, CodeNode* tokens) {
+  try {
+    return ExecutePlain(in, tokens);
+  } catch (const StatementAbandoned&) {
+    return IntegerValue(0);
+  }
+}
+
 Value ExecutePlain(TextInput& in, CodeNode* tokens) {
   RecordExecuting(tokens);
   StoredCodeScope scope(tokens);
@@ -547,7 +561,7 @@ Value ExecuteForm(TextInput& in, const FormNode& form) {
     case 'f':
       return ExecuteFor(in, cond);
     default:
-      return ExecutePlain(in, cond.tokens);
+      return InFunctionBody ? ExecuteBodyStatement(in, cond.tokens) : ExecutePlain(in, cond.tokens);
   }
 }
 

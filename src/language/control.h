@@ -60,6 +60,8 @@ void ResumeDefinition(const DefinitionState& state);
 // Inside a function: the tokens of the stored statement being executed, listed when an error
 // or an interrupt stops it; nil elsewhere.
 extern const CodeNode* ExecutingStatement;
+// A function body is running (not a nested command level opened inside one).
+extern bool InFunctionBody;
 
 // Requests set by "&>", "&]" and "&}" (and Return) inside stored code.
 extern bool BreakRequested;

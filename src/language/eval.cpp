@@ -33,6 +33,8 @@ namespace {
 constexpr int kMaxNesting = 10000;
 int nestingDepth = 0;
 int statementFactorDepth = 0;  // statements being evaluated as factors of an expression
+bool statementStart = false;   // no primary of the statement's expression has been read yet
+bool primaryLeads = false;     // the primary being read is the first of its statement
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
@@ -154,6 +156,7 @@ Value PreviousValue(TextInput& in) {
 }
 
 Value Primary(TextInput& in) {
+  primaryLeads = std::exchange(statementStart, false);
   const char c = CurrentToken.First();
   if (IsDigit(c) || Is('.')) return Constant(in);
   if (IsLowercaseName(CurrentToken)) return VariableValue(in);
@@ -516,6 +519,13 @@ Value EvalPrimary(TextInput& in) {
   NestingGuard nesting;
   return Primary(in);
 }
+
+void MarkStatementStart() { statementStart = true; }
+
+bool PrimaryLeadsStatement() { return std::exchange(primaryLeads, false); }
+
+HeldOperandsScope::HeldOperandsScope() : saved_(statementFactorDepth++) {}
+HeldOperandsScope::~HeldOperandsScope() { statementFactorDepth = saved_; }
 
 void RemainderValue(Value& value, const Value& divisor, const Token& at) { IntegerDivision('|', value, divisor, at); }
 

@@ -81,6 +81,24 @@ int SuspendNestingDepth();
 void ResumeNestingDepth(int depth);
 void ResumeExpressionDepth(int depth);
 
+// The statement executor marks where a statement's expression begins; the first primary read
+// takes the mark. A function called as that primary runs while its caller holds no operand.
+void MarkStatementStart();
+// Whether the primary being evaluated took the mark (asked before its arguments are read).
+bool PrimaryLeadsStatement();
+// While it lives InsideExpression() holds: a function body whose caller holds operands of the
+// current ground ring and variables.
+class HeldOperandsScope {
+ public:
+  HeldOperandsScope();
+  ~HeldOperandsScope();
+  HeldOperandsScope(const HeldOperandsScope&) = delete;
+  HeldOperandsScope& operator=(const HeldOperandsScope&) = delete;
+
+ private:
+  int saved_;
+};
+
 // No expression or "_" evaluation in progress.
 void ResetEvaluator();
 

@@ -11,6 +11,7 @@
 #include "core/name_hash.h"
 #include "core/settings.h"
 #include "language/array_elements.h"
+#include "language/array_expr.h"
 #include "language/array_result.h"
 #include "language/control.h"
 #include "language/eval.h"
@@ -316,7 +317,11 @@ void CheckCallDepth() {
 class CallState {
  public:
   explicit CallState(const UserFunction& function)
-      : integerMode_(IntegerMode), nesting_(SuspendNestingDepth()), statement_(ExecutingStatement) {
+      : integerMode_(IntegerMode),
+        inBody_(std::exchange(InFunctionBody, true)),
+        nesting_(SuspendNestingDepth()),
+        statement_(ExecutingStatement),
+        traceEntry_(trace[FunctionDepth % kEvalTraceSize]) {
     trace[FunctionDepth % kEvalTraceSize] = &function;
     ++FunctionDepth;
     IntegerMode = false;
@@ -324,6 +329,9 @@ class CallState {
   }
   ~CallState() {
     if (FunctionDepth > 0) --FunctionDepth;
+    // The ring holds 500 entries: a call that deep below this one took this call's slot.
+    trace[FunctionDepth % kEvalTraceSize] = traceEntry_;
+    InFunctionBody = inBody_;
     ReturnRequested = false;
     ArrayResultPending = false;
     IntegerMode = integerMode_;
@@ -335,8 +343,10 @@ class CallState {
 
  private:
   bool integerMode_;
+  bool inBody_;
   int nesting_;
   const CodeNode* statement_;  // the caller's statement, when the caller is a function
+  const UserFunction* traceEntry_;
 };
 
 void WriteHead(const UserFunction& f) {
@@ -468,7 +478,7 @@ void ReadCompileList(TextInput& in, const UserFunction& function) {
 }  // namespace
 
 Value CompileStatement(TextInput& in) {
-  if (FunctionDepth == 0) ReportError(234);
+  if (!InFunctionBody) ReportError(234);
   const UserFunction& function = *trace[(FunctionDepth - 1) % kEvalTraceSize];
   NextToken(in);
   ReadCompileList(in, function);
@@ -513,10 +523,15 @@ Value DefineFunction(TextInput& in) {
 }
 
 Value CallFunction(TextInput& in) {
+  // A call that is not the first operand of its statement, or that lies in an array expression,
+  // runs while its caller holds operands: its body may not change the ground ring or variables.
+  const bool callerHoldsOperands = !PrimaryLeadsStatement() || ArrayExpressionInProgress();
   UserFunction* function = FindFunction(CurrentToken.View());
   if (function == nullptr && CurrentToken.Is("Compile")) return CompileStatement(in);
   if (function == nullptr) ReportError(16);
   CheckCallDepth();
+  std::optional<HeldOperandsScope> held;
+  if (callerHoldsOperands) held.emplace();
   CallFrame frame(*function);
   BindArguments(in, *function, frame);
   const Token after = CurrentToken;
@@ -534,7 +549,7 @@ Value CallFunction(TextInput& in) {
 }
 
 bool RequestReturn() {
-  if (FunctionDepth == 0) return false;
+  if (!InFunctionBody) return false;
   ReturnRequested = true;
   return true;
 }
@@ -549,6 +564,24 @@ bool CancelFunction(const Token& name) {
     return true;
   }
   return false;
+}
+
+bool CancelOlderFunctions(const Token& name) {
+  UserFunction* newest = FindFunction(name.View());
+  if (newest == nullptr) return false;
+  for (UserFunction* f = newest->next; f != nullptr; f = f->next) {
+    if (f->name.View() == name.View() && f->runningCalls > 0) ReportErrorAt(name, 353);
+  }
+  for (UserFunction** link = &newest->next; *link != nullptr;) {
+    UserFunction* f = *link;
+    if (f->name.View() != name.View()) {
+      link = &f->next;
+      continue;
+    }
+    *link = f->next;
+    delete f;
+  }
+  return true;
 }
 
 void CancelAllFunctions() {

@@ -36,6 +36,9 @@ bool RequestReturn();
 // "@" with an uppercase name: removes the newest definition of that name (false when none);
 // refused (error 353) while a call of it is running.
 bool CancelFunction(const Token& name);
+// "@<" name ">": removes every definition of that name but the newest (false when none exists);
+// refused (error 353) while a call of one of them is running.
+bool CancelOlderFunctions(const Token& name);
 // Every definition removed: the session's end.
 void CancelAllFunctions();
 

@@ -63,6 +63,7 @@ Value LoneValue(const LeftSide& left) {
 LeftSide EvalLeftSide(TextInput& in) {
   LeftSide left;
   if (!IsLowercaseName(CurrentToken) || IsControlKeyword(CurrentToken)) {
+    MarkStatementStart();
     left.value = EvalTerm(in);
     return left;
   }
@@ -94,6 +95,7 @@ Value StoredValueResult(const LeftSide& left) {
 
 Value Assign(TextInput& in, const LeftSide& left) {
   NextToken(in);
+  MarkStatementStart();
   Value value = EvalExpression(in);
   if (left.element) {
     StoreElement(*left.element, std::move(value));
@@ -320,9 +322,14 @@ void CancelItem(TextInput& in) {
     NextToken(in);
     if (Is('[')) return CancelOlderArrays(in);
     if (!IsUppercaseName(CurrentToken)) ReportError(208);
+    if (!CancelOlderFunctions(CurrentToken)) ReportError(20);
+    NextToken(in);
+    if (!CurrentToken.Is(">")) ReportError(128);
+    NextToken(in);
+    return;
   }
   if (IsUppercaseName(CurrentToken)) {
-    if (!CancelFunction(CurrentToken)) ReportErrorOrWarning(16);
+    if (!CancelFunction(CurrentToken)) ReportError(20);
     NextToken(in);
     return;
   }

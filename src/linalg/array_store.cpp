@@ -322,7 +322,9 @@ ArrayRecord* CreateArrayParameter(std::string_view name, ArrayRecord* target) {
   parameter->elementCount = target->elementCount;
   parameter->oneDimensional = target->oneDimensional;
   parameter->sparseRows = target->sparseRows;
-  parameter->aliasTarget = target;
+  // An alias of an array parameter shares the array itself: the parameter's own record goes at
+  // its call's end, or may be cancelled while this alias lives.
+  parameter->aliasTarget = target->aliasTarget != nullptr ? target->aliasTarget : target;
   parameter->serial = target->serial < 0 ? target->serial : -target->serial;
   Link(parameter);
   return parameter;

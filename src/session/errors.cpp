@@ -1,5 +1,6 @@
 // The error routine and nested command levels.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console.h"
@@ -112,6 +113,9 @@ struct SuspendedState {
   CodeNode* codeCursor = CodeCursor;  // stored code being run, or nil
   DefinitionState definition = SuspendDefinition();
   int expressionDepth = SuspendExpressionDepth();
+  // The level's statements are not the suspended function's.
+  bool inFunctionBody = std::exchange(InFunctionBody, false);
+  const CodeNode* executingStatement = std::exchange(ExecutingStatement, nullptr);
 
   // Whether the suspended statement was being read from the console.
   bool AtConsole() const { return codeCursor == nullptr && consoleInput; }
@@ -129,6 +133,8 @@ struct SuspendedState {
     CodeCursor = codeCursor != nullptr ? codeCursor : restOfLine;
     ResumeDefinition(definition);
     ResumeExpressionDepth(expressionDepth);
+    InFunctionBody = inFunctionBody;
+    ExecutingStatement = executingStatement;
   }
 };
 
