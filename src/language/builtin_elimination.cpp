@@ -44,6 +44,7 @@ MatrixItem ReadItem(TextInput& in, bool expressions) {
   if (Is('[')) {
     item.isArray = true;
     item.name = ReadOutputName(in);
+    item.at = item.name;
   } else if (expressions) {
     item.value = ExpressionArgument(in);
   } else if (!Is(',') && !Is(')')) {

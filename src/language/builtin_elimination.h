@@ -24,7 +24,7 @@ namespace zandrel {
 // One argument after the matrix: an array name in brackets (which need not exist yet), an
 // expression, or nothing at all between two separators.
 struct MatrixItem {
-  Token at;              // the token the argument began with
+  Token at;              // where the argument stands: its first token, or the array's name
   bool isArray = false;  // '[' name ']': the name is in `name`
   Token name;
   Value value;           // an expression's value; nil for an array name or an empty argument

@@ -33,7 +33,8 @@ int64_t ReducedRowEchelon(Quoly** a, int64_t rows, int64_t columns, const RowTra
 // L lower triangular (rows x rows) with L(k, k) = p_k, D diagonal with D(k, k) = p_(k-1) * p_k
 // (p_(-1) = 1) for k < r and D(k, k) = p_(r-1) beyond. Pivot entries beyond the rank are 1, and so
 // is the diagonal of L there; the rest of L's columns beyond the rank is 0. Rows of U beyond the
-// rank are zero except over a composite modulus, where entries that are not units may remain.
+// rank are zero, except over a composite modulus: a column without a unit pivot is passed over, and
+// what the later steps leave in it stays (the identity holds all the same).
 struct LuFactors {
   Quoly** pivots = nullptr;                // rows x 1, required
   Quoly** lower = nullptr;                 // L, rows x rows, required
