@@ -1,7 +1,6 @@
 #include "linalg/echelon.h"
 
 #include <algorithm>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -194,8 +193,8 @@ struct LuWork {
     return Pivot{};
   }
 
-  // Brings row `row` to row k (in U and in the columns of L made so far) and, with full pivoting,
-  // column `column` to column k.
+  // Brings the pivot's row to row k (in U and in the columns of L made so far) and, with full
+  // pivoting, its column to column k.
   void Interchange(int64_t k, const Pivot& pivot, LuPivoting pivoting) {
     SwapRows(a, k, pivot.row, columns);
     SwapRows(lower, k, pivot.row, k);
@@ -229,7 +228,8 @@ struct LuWork {
   }
 };
 
-// The outputs beyond the elimination: pivots of the unused steps 1, the permutations.
+// What the elimination leaves to be filled: the pivots of the steps beyond the rank and L's diagonal
+// there are 1; the permutation matrices.
 void FinishFactors(const LuWork& work, int64_t rank, const LuFactors& outputs) {
   for (int64_t k = rank; k < work.a.rows; ++k) {
     outputs.pivots[k] = NewIntegerValue(1);
