@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "language/array_ops.h"
 #include "language/lexer.h"
+#include "linalg/determinant.h"
 #include "linalg/matrix_product.h"
 #include "memory/pools.h"
 #include "language/eval.h"
@@ -171,7 +172,10 @@ void MultiplyOperands(ArrayOperand& left, ArrayOperand& right) {
 
 void DivideOperands(ArrayOperand& left, ArrayOperand& right, const Token& divisor) {
   if (!right.IsScalar()) {
-    if (IsSquare(right)) ReportNotImplemented();  // the product by the inverse
+    if (IsSquare(right)) {
+      InvertMatrix(right);
+      return MultiplyOperands(left, right);
+    }
     if (!left.IsScalar()) ReportError(39);
     SpreadToDense(right, 43);
     const Quoly& s = *left.scalar;
@@ -215,7 +219,6 @@ void PowerOperand(ArrayOperand& a, const Quoly& exponent, const Token& caret) {
   if (!IsSquare(a)) ReportErrorAt(caret, 172);
   int32_t n = 0;
   if (!NumToInt(*exponent.numerator.number, n)) ReportErrorAt(caret, 32);  // a number beyond 32 bits
-  if (n < 0) ReportNotImplemented();  // powers of the inverse
   MatrixPower(a, n);
 }
 
@@ -364,8 +367,8 @@ void AltpowerOperand(ArrayOperand& a, int64_t n) {
   if (a.IsScalar()) ReportError(72);
   if (a.IsSparse()) ReportError(242);
   if (!IsSquare(a)) ReportError(172);
-  if (n < 0) ReportNotImplemented();  // powers of the inverse
-  AltPower(a, n);
+  if (n < 0) InvertMatrix(a);
+  AltPower(a, n < 0 ? -n : n);
 }
 
 }  // namespace zandrel

@@ -15,6 +15,7 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "language/symbols.h"
+#include "linalg/determinant.h"
 #include "linalg/matrix_product.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
@@ -442,7 +443,7 @@ void NamedForm(TextInput& in, ArrayOperand& result) {
   if (result.IsScalar()) ReportError(72);
   if (result.rows * result.rows != result.elementCount) ReportError(241);
   if (result.IsSparse()) ReportError(242);
-  ReportNotImplemented();  // the adjoint needs the inverse
+  AdjointMatrix(result);
 }
 
 bool IsNamedForm(const Token& token) {

@@ -16,7 +16,9 @@
 #include "language/lexer.h"
 #include "language/poly_structure.h"
 #include "linalg/array_store.h"
+#include "linalg/determinant.h"
 #include "linalg/matrix_operands.h"
+#include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_arith.h"
@@ -494,6 +496,71 @@ Value BuiltinSmallestPosition(TextInput& in) {
   return ExtremePosition(in, positive ? Extreme::SmallestPositive : Extreme::Smallest);
 }
 
+namespace {
+
+// The known factor: a value without a denominator that is not 0 (warning 1 otherwise: ignored).
+void ReadKnownFactor(TextInput& in, Value& factor) {
+  factor = EvalExpression(in);
+  if (!QuolyIsZero(*factor) && factor->denominator == nullptr) return;
+  ReportWarning(" ", 1);
+  factor.reset();
+}
+
+// The degree for the interpolation methods: at least 1, or -1 to have it estimated (warning 2
+// otherwise: ignored).
+void ReadDegree(TextInput& in, int32_t& degree) {
+  ReadCount(in, degree);
+  if (degree >= 1 || degree == -1) return;
+  ReportWarning(" ", 2);
+  degree = -1;
+}
+
+// The power whose perfect power the determinant is: |power| >= 2 (error 351).
+void ReadPower(TextInput& in, int32_t& power) {
+  const Token at = CurrentToken;
+  ReadCount(in, power);
+  if (power > -2 && power < 2) ReportErrorAt(at, 351);
+}
+
+// { ',' [ option ] } up to three options, each of which may be left empty, then ')'.
+void ReadDeterminantOptions(TextInput& in, DeterminantOptions& options, Value& factor) {
+  for (int option = 1; Is(','); ++option) {
+    if (option > 3) ReportError(15);
+    NextToken(in);
+    if (Is(',') || Is(')')) continue;
+    if (option == 1) ReadKnownFactor(in, factor);
+    if (option == 2) ReadDegree(in, options.degree);
+    if (option == 3) ReadPower(in, options.power);
+  }
+  ExpectToken(in, ')', 1);
+  options.knownFactor = factor.get();
+}
+
+// operand, or '(' array-expression { ',' [ option ] } ')': the determinant of a square array.
+// When every work array is lent, warning 90 and the value 0.
+Value DeterminantForm(TextInput& in) {
+  const Token at = CurrentToken;
+  Operand op;
+  DeterminantOptions options;
+  Value factor;
+  if (Is('(')) {
+    NextToken(in);
+    EvalArrayExpression(in, op);
+    if (op.IsScalar()) ReportErrorAt(at, 46);
+    ReadDeterminantOptions(in, options, factor);
+  } else {
+    EvalNonEmptyOperand(in, op);
+  }
+  if (op.rows * op.rows != op.elementCount) ReportErrorAt(at, 241);
+  if (WorkArraysInUse() == kMaxWorkArrays) {
+    ReportWarning(" ", 90);
+    return IntegerValue(0);
+  }
+  return Determinant(op, options);
+}
+
+}  // namespace
+
 Value ArrayStatisticForm(TextInput& in) {
   NextToken(in);
   if (Is('_')) return BuiltinSmallestPosition(in);
@@ -505,7 +572,7 @@ Value ArrayStatisticForm(TextInput& in) {
     NextToken(in);
     return CountInRelation(in);
   }
-  ReportNotImplemented();  // determinants
+  return DeterminantForm(in);
 }
 
 Value BuiltinIsZero(TextInput& in) {

@@ -42,7 +42,8 @@ Value DropArrayDenominators(TextInput& in, bool parenthesised);
 Value BuiltinSmallestPosition(TextInput& in);
 // "*12" '_' [ '+' ] operand, "*12" '^' operand: the positions of the smallest (positive) and of
 // the largest element; "*12" '#' '(' operand relation v ')': how many elements are equal to,
-// greater than or less than v. The determinant forms of "*12" are not offered.
+// greater than or less than v; "*12" operand and "*12" '(' operand ',' factor ',' degree ','
+// power ')' (every option may be left empty): the determinant.
 Value ArrayStatisticForm(TextInput& in);
 // array expression: 1 when every element is 0, else 0.
 Value BuiltinIsZero(TextInput& in);

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/settings.h"
+#include "linalg/determinant.h"
 #include "linalg/matrix_operands.h"
 #include "linalg/product_variants.h"
 #include "linalg/word_matrix.h"
@@ -82,7 +83,10 @@ void MatrixProduct(ArrayOperand& left, const ArrayOperand& right) {
 }
 
 void MatrixPower(ArrayOperand& a, int64_t n) {
-  if (n < 0) ReportNotImplemented();  // needs the inverse of the matrix
+  if (n < 0) {
+    InvertMatrix(a);
+    n = -n;
+  }
   if (n == 0) {
     ArrayOperand identity;
     ScalarMatrix(identity, a.rows, a.IsSparse(), *IntegerValue(1));

@@ -571,11 +571,9 @@ TEST_F(MatrixProductTest, PolyAtMatrixErrors) {
   Value quotient = IntegerValue(0);
   QuolyDiv(*quotient, *PolyValue("1"), *PolyValue("x+1"));
   test::ExpectError(186, [&] { PolyAtMatrix(*quotient, operand); });
-  // Negative powers need the inverse, which is not there yet.
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(MatrixPower(operand, -1), CommandLoopExit);
-  FlushOutput();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("not implemented"), std::string::npos);
+  // A negative power of a singular matrix: its inverse does not exist.
+  MakeOperand(operand, MatrixOf({{"1", "2"}, {"2", "4"}}), false);
+  test::ExpectError(44, [&] { MatrixPower(operand, -1); });
 }
 
 }  // namespace
