@@ -1,14 +1,13 @@
 #include "linalg/echelon.h"
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/interrupt.h"
-#include "core/settings.h"
 #include "linalg/dense_pivot.h"
+#include "linalg/gauss_elimination.h"
 #include "numbers/ring/ground_ring.h"
 #include "value/quoly_arith.h"
 #include "value/quoly_divide.h"
@@ -68,32 +67,11 @@ bool IsOne(const Quoly& q) { return q.isNumber && NumEqual(*q.numerator.number, 
 // Only units may be pivots over a composite modulus.
 bool CompositeModulus() { return ModularRing && !ModulusIsPrime; }
 
-// ---- Progress --------------------------------------------------------------------------------------
-
-// The progress notes of a method while informative comments are on: its heading and total on a
-// line of their own, then a count every ten steps. Methods entered meanwhile note one level deeper.
-class MethodProgress {
- public:
-  MethodProgress(std::string_view heading, int64_t total) : on_(InformativeComments) {
-    if (!on_) return;
-    ++ProgressDepth;
-    ProgressNote(true, true, true, static_cast<int32_t>(total), heading);
-  }
-  ~MethodProgress() {
-    if (on_) --ProgressDepth;
-  }
-  MethodProgress(const MethodProgress&) = delete;
-  MethodProgress& operator=(const MethodProgress&) = delete;
-
-  // Step `n` (counted from 1) has begun.
-  void Step(int64_t n) const {
-    CheckInterrupt();
-    if (on_ && n % 10 == 0) ProgressNote(false, false, false, static_cast<int32_t>(n), " ");
-  }
-
- private:
-  bool on_;
-};
+// The progress notes count every tenth step; every step polls for an interrupt.
+void NoteStep(MethodProgress& progress, int64_t n) {
+  if (n % 10 == 0) return progress.Step(n);
+  CheckInterrupt();
+}
 
 // ---- Reduced row echelon form --------------------------------------------------------------------
 
@@ -260,12 +238,12 @@ int64_t ReducedRowEchelon(Quoly** a, int64_t rows, int64_t columns, const RowTra
   if (outputs.transform != nullptr) FillIdentity(outputs.transform, rows);
   if (outputs.inverse != nullptr) FillIdentity(outputs.inverse, rows);
   EchelonWork work{{a, rows}, columns, {outputs.transform, rows}, {outputs.inverse, rows}};
-  const MethodProgress progress("Reduced row echelon, cols ", columns);
+  MethodProgress progress("Reduced row echelon, cols ", columns);
   PivotSearch search{rows, 0, rows - 1, 0, 0, false};
   search.unitsOnly = CompositeModulus();
   int64_t r = 0;
   for (int64_t j = 0; j <= columns - 2 && r < rows; ++j) {
-    progress.Step(j + 1);
+    NoteStep(progress, j + 1);
     search.firstRow = r;
     search.firstColumn = search.lastColumn = j;
     const Pivot pivot = ChoosePivot(a, search);
@@ -284,11 +262,11 @@ int64_t FractionFreeLU(Quoly** a, int64_t rows, int64_t columns, LuPivoting pivo
   FillZeros(outputs.lower, rows);
   LuWork work{{a, rows}, columns, {outputs.lower, rows}, Unpermuted(rows), Unpermuted(columns)};
   const int64_t steps = std::min(rows, columns);
-  const MethodProgress progress("Fraction-Free LU, counting to ", steps);
+  MethodProgress progress("Fraction-Free LU, counting to ", steps);
   int64_t rank = 0;
   int64_t from = 0;  // the first column the next pivot may lie in
   for (; rank < steps; ++rank) {
-    progress.Step(rank + 1);
+    NoteStep(progress, rank + 1);
     const Pivot pivot = work.Find(rank, pivoting == LuPivoting::Full ? rank : from, pivoting);
     if (!pivot.found) break;
     work.Interchange(rank, pivot, pivoting);
