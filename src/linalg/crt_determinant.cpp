@@ -1,10 +1,14 @@
 // Integer determinants and adjoints by Chinese remaindering.
 //
-// The number of primes is counted on the product-prime table (16-bit primes) and shown, but the
-// residues are taken modulo the large primes below 92000099 (26 bits each), so that about 40%
-// as many eliminations are needed; the integer rebuilt is the same, since both products exceed
-// the bound on |det|. The entries are reduced modulo each prime directly, without a change of
-// ground ring, into the row-major word matrix of the word kernels.
+// The number of primes is counted on the product-prime table (16-bit primes), from the bound by
+// bit lengths, and shown; the work is done otherwise, with the same integer as the result:
+// - the residues are taken modulo the large primes below 92000099 (26 bits each), whose product
+//   must exceed twice Hadamard's bound (the lengths of the columns, found in floating point with
+//   a margin), the result taken in the symmetric range;
+// - from size 16 on, a divisor of the determinant found by lifting (determinant_divisor.h) leaves
+//   only the quotient to be found from residues, which needs a few primes instead of hundreds.
+// The entries are reduced modulo each prime directly, without a change of ground ring, into the
+// row-major word matrix of the word kernels.
 #include "linalg/crt_determinant.h"
 
 #include <gmp.h>
@@ -21,6 +25,7 @@
 #include "core/errors.h"
 #include "core/interrupt.h"
 #include "core/settings.h"
+#include "linalg/determinant_divisor.h"
 #include "linalg/word_elimination.h"
 #include "numbers/kernels/kernels.h"
 #include "numbers/tables/startup_tables.h"
@@ -30,9 +35,10 @@ namespace zandrel {
 
 namespace {
 
-constexpr int kFirstCrtPrime = 6;       // of the product primes
+constexpr int kFirstCrtPrime = 6;  // of the product primes
 constexpr int kLastCrtPrime = kProductPrimeCount;
-constexpr int kDigitBitCount = 28;
+constexpr int64_t kMostQuarterDigits = 599;  // 7d div 4 for a bound of d digits, at most
+constexpr int64_t kLiftingSize = 16;         // from this size on a divisor is found by lifting first
 
 // A GMP integer owned by a scope.
 struct BigInt {
@@ -61,7 +67,7 @@ NumberRecord NumberFromMpz(mpz_srcptr z) {
 
 int64_t BitLength(const Number& n) {
   const int32_t top = n.digits[n.count - 1];
-  return int64_t{kDigitBitCount} * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
+  return int64_t{kDigitBits} * (n.count - 1) + std::bit_width(static_cast<uint32_t>(top < 0 ? -top : top));
 }
 
 // The n x n integer matrix in a form that reduces quickly modulo a word prime: entries below 2^62
@@ -75,7 +81,7 @@ class IntegerMatrix {
         const size_t at = static_cast<size_t>(i * n + j);  // row-major
         if (BitLength(x) <= 62) {
           int64_t v = 0;
-          for (int32_t k = x.count - 1; k >= 0; --k) v = v * (int64_t{1} << kDigitBitCount) + x.digits[k];
+          for (int32_t k = x.count - 1; k >= 0; --k) v = v * (int64_t{1} << kDigitBits) + x.digits[k];
           small_[at] = v;
         } else {
           big_.emplace_back(at, std::make_unique<BigInt>());
@@ -85,6 +91,40 @@ class IntegerMatrix {
     }
   }
   int64_t Size() const { return n_; }
+  const int64_t* Rows() const { return small_.data(); }
+
+  // log2 of the product of the columns' Euclidean lengths (Hadamard's bound), from above; a column
+  // with an entry beyond the machine integers counts as its widest entry times the square root of
+  // its length.
+  double ColumnBits() const {
+    std::vector<long double> squares(static_cast<size_t>(n_), 0);
+    std::vector<double> wide(static_cast<size_t>(n_), 0);
+    for (size_t k = 0; k < small_.size(); ++k) {
+      const auto v = static_cast<long double>(small_[k]);
+      squares[k % n_] += v * v;
+    }
+    for (const auto& [at, value] : big_) {
+      double& w = wide[at % n_];
+      w = std::max(w, static_cast<double>(mpz_sizeinbase(value->v, 2)) + 0.5 * std::log2(double(n_)));
+    }
+    double bits = 0;
+    for (int64_t j = 0; j < n_; ++j) {
+      bits += std::max(wide[j], 0.5 * double(std::log2(std::max<long double>(1, squares[j]))));
+    }
+    return bits * (1 + 1e-12) + 1;
+  }
+
+  // Whether the lifting of determinant_divisor.h applies: machine integers whose absolute row
+  // sums stay below 2^61.
+  bool SuitsLifting() const {
+    if (!big_.empty()) return false;
+    for (int64_t i = 0; i < n_; ++i) {
+      long double sum = 0;
+      for (int64_t j = 0; j < n_; ++j) sum += std::fabs(static_cast<long double>(small_[i * n_ + j]));
+      if (sum >= 0x1p60L) return false;
+    }
+    return true;
+  }
 
   // words := the entries modulo p, row-major.
   void Reduce(uint32_t p, uint32_t* words) const {
@@ -123,11 +163,9 @@ int64_t HadamardExponent(Quoly* const* table, int64_t n) {
 struct Magnitude {
   int64_t digits;
   int64_t leading;
-  bool AtLeast(const Magnitude& b) const {
-    return digits > b.digits || (digits == b.digits && leading >= b.leading);
-  }
+  bool AtLeast(const Magnitude& b) const { return digits > b.digits || (digits == b.digits && leading >= b.leading); }
 };
-Magnitude PowerOfTwo(int64_t e) { return {e / kDigitBitCount + 1, int64_t{1} << (e % kDigitBitCount)}; }
+Magnitude PowerOfTwo(int64_t e) { return {e / kDigitBits + 1, int64_t{1} << (e % kDigitBits)}; }
 Magnitude ProductMagnitude(int i) {
   if (i < kPrimeProductFirst) return {1, 1};  // no prime before the first
   const Number& p = PrimeProducts[i];
@@ -137,38 +175,39 @@ Magnitude ProductMagnitude(int i) {
 // The number of product primes for the bound 2^e, or 0 when the tables cannot reach it.
 int PrimesForBound(int64_t e) {
   const Magnitude bound = PowerOfTwo(e);
-  const int64_t quarterSteps = 7 * bound.digits / 4;
-  if (quarterSteps > kLastCrtPrime - 5) return 0;
-  for (int64_t i = std::max<int64_t>(kFirstCrtPrime, quarterSteps + 4); i <= kLastCrtPrime; ++i) {
+  const int64_t quarterDigits = 7 * bound.digits / 4;
+  if (quarterDigits > kMostQuarterDigits) return 0;
+  for (int64_t i = std::max<int64_t>(kFirstCrtPrime, quarterDigits + 4); i <= kLastCrtPrime; ++i) {
     if (ProductMagnitude(static_cast<int>(i)).AtLeast(bound)) return static_cast<int>(i) - kFirstCrtPrime + 1;
   }
   return 0;
 }
 
 // The progress of a CRT computation: a heading with the number of product primes, then their
-// count. The work is done with fewer, larger primes; the count advances in proportion, every
-// step shown.
+// count. The work is done otherwise (fewer, larger primes; a divisor found by lifting); the count
+// advances in proportion to it, every step shown.
 class CrtProgress {
  public:
-  CrtProgress(std::string_view heading, int shown, int used) : shown_(shown), used_(used) {
+  CrtProgress(std::string_view heading, int shown) : shown_(shown) {
     ++ProgressDepth;
     if (InformativeComments) ProgressNote(true, true, true, shown, heading);
   }
   ~CrtProgress() { --ProgressDepth; }
   CrtProgress(const CrtProgress&) = delete;
   CrtProgress& operator=(const CrtProgress&) = delete;
-  void Done(int primes) {
-    const int upTo = static_cast<int>((int64_t{shown_} * primes + used_ - 1) / used_);
+  void Done(int64_t done, int64_t total) {
+    const auto upTo = static_cast<int>((shown_ * done + total - 1) / total);
     for (; count_ < upTo; ++count_) {
       if (InformativeComments) ProgressNote(false, false, false, count_ + 1, " ");
     }
   }
 
  private:
-  int shown_, used_, count_ = 0;
+  int64_t shown_;
+  int count_ = 0;
 };
 
-// The large primes, from the largest down, whose product exceeds 2^(bits+1), leaving out those
+// The large primes, from the largest down, whose product exceeds 2^(bits+2), leaving out those
 // that divide `avoid` (when given).
 std::vector<uint32_t> WordPrimesBeyond(int64_t bits, mpz_srcptr avoid = nullptr) {
   std::vector<uint32_t> primes;
@@ -184,53 +223,28 @@ std::vector<uint32_t> WordPrimesBeyond(int64_t bits, mpz_srcptr avoid = nullptr)
 
 uint32_t MulMod(uint64_t a, uint64_t b, uint32_t p) { return static_cast<uint32_t>(a * b % p); }
 
-uint32_t InverseMod(uint32_t a, uint32_t p) {
-  int64_t r0 = p, r1 = a, s0 = 0, s1 = 1;
-  while (r1 != 0) {
-    const int64_t q = r0 / r1;
-    r0 = std::exchange(r1, r0 - q * r1);
-    s0 = std::exchange(s1, s0 - q * s1);
+// value := the integer of least magnitude with the given residues modulo the primes: mixed-radix
+// (Garner) digits in words, then Horner's rule on GMP integers, then the symmetric range.
+void Garner(const std::vector<uint32_t>& primes, const std::vector<uint32_t>& residues, mpz_t value) {
+  std::vector<uint32_t> digits(primes.size());
+  for (size_t k = 0; k < primes.size(); ++k) {
+    const uint32_t p = primes[k];
+    uint64_t sofar = 0, before = 1;  // the digits' value, and the product of the primes before, modulo p
+    for (size_t j = k; j-- > 0;) sofar = (sofar * (primes[j] % p) + digits[j]) % p;
+    for (size_t j = 0; j < k; ++j) before = before * primes[j] % p;
+    digits[k] = MulMod((residues[k] + p - sofar) % p, ResidueInverse(static_cast<uint32_t>(before), p), p);
   }
-  return static_cast<uint32_t>(s0 < 0 ? s0 + p : s0);
+  BigInt product, half;
+  mpz_set_ui(value, 0);
+  mpz_set_ui(product.v, 1);
+  for (size_t k = primes.size(); k-- > 0;) {
+    mpz_mul_ui(value, value, primes[k]);
+    mpz_add_ui(value, value, digits[k]);
+    mpz_mul_ui(product.v, product.v, primes[k]);
+  }
+  mpz_fdiv_q_2exp(half.v, product.v, 1);
+  if (mpz_cmp(value, half.v) > 0) mpz_sub(value, value, product.v);
 }
-
-// Rebuilds integers from residues modulo primes p(0..k): mixed-radix (Garner) digits in words,
-// then Horner's rule on GMP integers.
-class Garner {
- public:
-  explicit Garner(const std::vector<uint32_t>& primes) : primes_(primes), inverses_(primes.size()) {
-    for (size_t k = 0; k < primes.size(); ++k) {
-      uint32_t before = 1;
-      for (size_t j = 0; j < k; ++j) before = MulMod(before, primes[j], primes[k]);
-      inverses_[k] = k == 0 ? 1 : InverseMod(before, primes[k]);
-    }
-  }
-  // value := the integer in [0, P) with the given residues, P the product of the primes.
-  void Rebuild(const uint32_t* residues, mpz_t value, std::vector<uint32_t>& digits) const {
-    const size_t count = primes_.size();
-    digits.assign(count, 0);
-    for (size_t k = 0; k < count; ++k) {
-      const uint32_t p = primes_[k];
-      uint64_t sofar = 0;  // the digits' value modulo p, by Horner's rule from the top
-      for (size_t j = k; j-- > 0;) sofar = (sofar * (primes_[j] % p) + digits[j]) % p;
-      const uint64_t difference = (residues[k] + p - sofar) % p;
-      digits[k] = MulMod(difference, inverses_[k], p);
-    }
-    mpz_set_ui(value, 0);
-    for (size_t k = count; k-- > 0;) {
-      mpz_mul_ui(value, value, primes_[k]);
-      mpz_add_ui(value, value, digits[k]);
-    }
-  }
-  void Product(mpz_t product) const {
-    mpz_set_ui(product, 1);
-    for (uint32_t p : primes_) mpz_mul_ui(product, product, p);
-  }
-
- private:
-  const std::vector<uint32_t>& primes_;
-  std::vector<uint32_t> inverses_;
-};
 
 // Rebuilds many integers from residues modulo the same primes, as the sum of residue times
 // basis element (the basis element of p(k) is 1 modulo p(k) and 0 modulo the others), reduced
@@ -244,7 +258,7 @@ class CrtBasis {
     for (size_t k = 0; k < primes.size(); ++k) {
       BigInt& b = *(basis_[k] = std::make_unique<BigInt>());
       mpz_divexact_ui(b.v, product_.v, primes[k]);
-      const uint32_t inverse = InverseMod(static_cast<uint32_t>(mpz_fdiv_ui(b.v, primes[k])), primes[k]);
+      const uint32_t inverse = ResidueInverse(static_cast<uint32_t>(mpz_fdiv_ui(b.v, primes[k])), primes[k]);
       mpz_mul_ui(b.v, b.v, inverse);
     }
   }
@@ -260,76 +274,85 @@ class CrtBasis {
   std::vector<std::unique_ptr<BigInt>> basis_;
 };
 
-WordRing ResidueRing(uint32_t p) {
-  const uint64_t top = p - 1;
-  return {WordSums::Residues, p, static_cast<int64_t>((~uint64_t{0} - top) / (top * top)), false};
-}
-
-// The determinant modulo each prime.
-std::vector<uint32_t> DeterminantResidues(const IntegerMatrix& a, const std::vector<uint32_t>& primes,
-                                          CrtProgress& progress) {
+// det := divisor * q for the integer q found from det modulo word primes, which exceed twice
+// Hadamard's bound over the divisor; one more prime checks the product. False (det unset) when
+// that check fails, which a true divisor never makes happen.
+bool DeterminantOverDivisor(const IntegerMatrix& a, double columnBits, mpz_srcptr divisor, CrtProgress& progress,
+                            int64_t workDone, mpz_t det) {
   const int64_t n = a.Size();
+  const auto quotientBits =
+      static_cast<int64_t>(std::ceil(columnBits)) - static_cast<int64_t>(mpz_sizeinbase(divisor, 2)) + 2;
+  const bool check = mpz_cmp_ui(divisor, 1) != 0;
+  std::vector<uint32_t> primes = WordPrimesBeyond(std::max<int64_t>(quotientBits, 1) + (check ? 27 : 0), divisor);
   std::vector<uint32_t> words(static_cast<size_t>(n * n)), residues;
+  const int64_t total = workDone + static_cast<int64_t>(primes.size());
   for (uint32_t p : primes) {
     CheckInterrupt();
     a.Reduce(p, words.data());
-    residues.push_back(WordDeterminant(ResidueRing(p), words.data(), n));
-    progress.Done(static_cast<int>(residues.size()));
+    const uint32_t residue = WordDeterminant(ResidueWordRing(p), words.data(), n);
+    residues.push_back(MulMod(residue, ResidueInverse(static_cast<uint32_t>(mpz_fdiv_ui(divisor, p)), p), p));
+    progress.Done(workDone + static_cast<int64_t>(residues.size()), total);
   }
-  return residues;
+  const uint32_t checkPrime = check ? primes.back() : 0, checkResidue = check ? residues.back() : 0;
+  if (check) {
+    primes.pop_back();
+    residues.pop_back();
+  }
+  Garner(primes, residues, det);
+  if (check && mpz_fdiv_ui(det, checkPrime) != checkResidue) return false;
+  mpz_mul(det, det, divisor);
+  return true;
 }
 
-// The determinant from its residues: [0, P) by the Garner digits, and the parity of the
-// determinant (its residue modulo 2) tells whether it is that value or that value minus P.
-void DeterminantFromResidues(const IntegerMatrix& a, const std::vector<uint32_t>& primes,
-                             const std::vector<uint32_t>& residues, mpz_t det) {
-  std::vector<uint32_t> words(static_cast<size_t>(a.Size() * a.Size())), digits;
-  a.Reduce(2, words.data());
-  const uint32_t parity = WordDeterminant(ResidueRing(2), words.data(), a.Size());
-  Garner(primes).Rebuild(residues.data(), det, digits);
-  if (mpz_odd_p(det) != static_cast<int>(parity)) {
-    BigInt product;
-    Garner(primes).Product(product.v);
-    mpz_sub(det, det, product.v);
+// The integer determinant: a divisor by lifting when the matrix suits it, then the quotient.
+void Determinant(const IntegerMatrix& a, CrtProgress& progress, mpz_t det) {
+  const double bits = a.ColumnBits();
+  BigInt divisor;
+  mpz_set_ui(divisor.v, 1);
+  const bool lift = a.Size() >= kLiftingSize && a.SuitsLifting();
+  if (lift &&
+      !DeterminantDivisor(a.Rows(), a.Size(), bits, static_cast<uint32_t>(LargePrimes[kLargePrimeCount]), divisor.v)) {
+    mpz_set_ui(divisor.v, 1);
   }
+  const int64_t liftingWork = lift ? 1 : 0;
+  if (DeterminantOverDivisor(a, bits, divisor.v, progress, liftingWork, det)) return;
+  mpz_set_ui(divisor.v, 1);
+  DeterminantOverDivisor(a, bits, divisor.v, progress, liftingWork, det);
 }
 
 }  // namespace
 
 std::optional<NumberRecord> IntegerDeterminant(Quoly* const* table, int64_t n) {
-  const int64_t e = HadamardExponent(table, n);
-  const int shown = PrimesForBound(e);
+  const int shown = PrimesForBound(HadamardExponent(table, n));
   if (shown == 0) return std::nullopt;
-  const std::vector<uint32_t> primes = WordPrimesBeyond(e);
-  CrtProgress progress("CRT. number of primes needed is ", shown, static_cast<int>(primes.size()));
+  CrtProgress progress("CRT. number of primes needed is ", shown);
   const IntegerMatrix a(table, n);
-  const std::vector<uint32_t> residues = DeterminantResidues(a, primes, progress);
   BigInt det;
-  DeterminantFromResidues(a, primes, residues, det.v);
+  Determinant(a, progress, det.v);
   return NumberFromMpz(det.v);
 }
 
 bool AdjointByCrt(Quoly* const* table, int64_t n, const Number& det, bool invert, Quoly** output) {
-  const int64_t e = HadamardExponent(table, n);
-  const int shown = PrimesForBound(e);
+  const int shown = PrimesForBound(HadamardExponent(table, n));
   if (shown == 0) return false;
   BigInt bigDet;
   MpzFromNumber(bigDet.v, det);
-  // The adjoint's entries are minors of size n - 1, below 2^(e-1) in magnitude.
-  const std::vector<uint32_t> primes = WordPrimesBeyond(e, bigDet.v);
   const IntegerMatrix a(table, n);
+  // The adjoint's entries are minors of size n - 1; no column of a matrix with a non-zero
+  // determinant is shorter than 1, so they lie within Hadamard's bound.
+  const std::vector<uint32_t> primes = WordPrimesBeyond(static_cast<int64_t>(std::ceil(a.ColumnBits())), bigDet.v);
   const size_t entries = static_cast<size_t>(n * n);
   std::vector<uint32_t> residues(entries * primes.size());  // prime k's adjoint from entry k * n^2
   {
-    CrtProgress progress("Modular algorithm, counting to ", shown, static_cast<int>(primes.size()));
+    CrtProgress progress("Modular algorithm, counting to ", shown);
     for (size_t k = 0; k < primes.size(); ++k) {
       const uint32_t p = primes[k];
       uint32_t* words = residues.data() + k * entries;
       a.Reduce(p, words);
-      WordInverse(ResidueRing(p), words, n);  // p does not divide the determinant
+      WordInverse(ResidueWordRing(p), words, n);  // p does not divide the determinant
       const uint32_t d = static_cast<uint32_t>(mpz_fdiv_ui(bigDet.v, p));
       for (size_t x = 0; x < entries; ++x) words[x] = MulMod(words[x], d, p);
-      progress.Done(static_cast<int>(k + 1));
+      progress.Done(static_cast<int64_t>(k + 1), static_cast<int64_t>(primes.size()));
     }
   }
   if (InformativeComments) {

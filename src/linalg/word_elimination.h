@@ -10,6 +10,13 @@
 
 namespace zandrel {
 
+// The ring Z/m of these kernels for a modulus 2 <= m < 2^32 that the caller chooses (the primes
+// of the Chinese remainder methods), without a change of ground ring.
+WordRing ResidueWordRing(uint64_t m);
+
+// The inverse of a unit a of Z/m, m < 2^32, by the extended Euclidean algorithm.
+uint32_t ResidueInverse(uint32_t a, uint64_t m);
+
 // The determinant of a, which is destroyed.
 uint32_t WordDeterminant(const WordRing& ring, uint32_t* a, int64_t n);
 

@@ -12,12 +12,6 @@
 #include "core/interrupt.h"
 #include "numbers/ring/finite_field.h"
 
-#if defined(__x86_64__)
-#define ZANDREL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define ZANDREL_VECTOR_CLONES
-#endif
-
 namespace zandrel {
 
 namespace {

@@ -8,6 +8,14 @@
 
 #include "numbers/kernels/radix.h"
 
+// Marks a function with vectorizable loops to be compiled also for the vector extensions of
+// recent processors, the best one chosen at run time.
+#if defined(__x86_64__)
+#define ZANDREL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define ZANDREL_VECTOR_CLONES
+#endif
+
 namespace zandrel {
 
 // out[i + j*r] := (sum over k of rowsOfA[i*n + k] * columnsOfB[j*n + k]) mod modulus, for words

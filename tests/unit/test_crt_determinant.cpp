@@ -80,8 +80,8 @@ struct Case {
 
 // Sizes 1 to 60; entries of 1 bit, of one and two digits, at the 62-bit edge of the machine
 // integers and beyond it.
-const Case kCases[] = {{1, 5, false},  {1, 300, false}, {2, 34, false},  {3, 1, false},   {4, 20, true},
-                       {5, 62, false}, {7, 63, false},  {12, 200, false}, {17, 28, false}, {25, 34, true},
+const Case kCases[] = {{1, 5, false},   {1, 300, false}, {2, 34, false},   {3, 1, false},   {4, 20, true},
+                       {5, 62, false},  {7, 63, false},  {12, 200, false}, {17, 28, false}, {25, 34, true},
                        {40, 34, false}, {60, 10, false}, {60, 56, false}};
 
 TEST_F(CrtDeterminantTest, DeterminantsAgreeWithFlint) {
@@ -102,11 +102,40 @@ TEST_F(CrtDeterminantTest, DeterminantsAgreeWithFlint) {
   }
 }
 
+// R1 * diag(1, ..., 1, 1009, 1013 * 2^k) * R2: the denominators of A^-1 b, which divide the
+// determinant, may miss the factors 1009 and 1013 * 2^k, so that the quotient to be found from
+// residues is large.
+TEST_F(CrtDeterminantTest, DeterminantsWithLargeInvariantFactors) {
+  for (const int64_t n : {16, 30, 45}) {
+    for (const ulong k : {0, 20}) {
+      fmpz_mat_t r1, r2, a;
+      Random(r1, n, 5, false);
+      Random(r2, n, 5, false);
+      fmpz_mat_init(a, n, n);
+      for (int64_t j = 0; j < n; ++j) {
+        fmpz_mul_ui(fmpz_mat_entry(r1, j, n - 2), fmpz_mat_entry(r1, j, n - 2), 1009);
+        fmpz_mul_ui(fmpz_mat_entry(r1, j, n - 1), fmpz_mat_entry(r1, j, n - 1), 1013);
+        fmpz_mul_2exp(fmpz_mat_entry(r1, j, n - 1), fmpz_mat_entry(r1, j, n - 1), k);
+      }
+      fmpz_mat_mul(a, r1, r2);
+      fmpz_t det;
+      fmpz_init(det);
+      fmpz_mat_det(det, a);
+      const Table table(a);
+      const std::optional<NumberRecord> ours = IntegerDeterminant(table.entries.data(), n);
+      ASSERT_TRUE(ours.has_value());
+      EXPECT_EQ(Decimal(**ours), Decimal(det)) << "n = " << n << ", k = " << k;
+      fmpz_clear(det);
+      for (fmpz_mat_struct* m : {r1, r2, a}) fmpz_mat_clear(m);
+    }
+  }
+}
+
 // A 5 x 5 matrix of entries of 4 bits, none zero: the bound is 2^35 (two digits), so the search
 // starts at prime 7, and the product of primes 6..9 is the first to reach it: 4 primes.
 TEST_F(CrtDeterminantTest, ShowsTheNumberOfProductPrimes) {
-  const int64_t entries[5][5] = {{9, -8, 1, 2, 3},  {-1, 9, -8, 5, 4}, {2, 3, 9, -9, 1},
-                                 {3, 1, -2, 9, -8}, {-4, 5, 6, 7, 9}};
+  const int64_t entries[5][5] = {
+      {9, -8, 1, 2, 3}, {-1, 9, -8, 5, 4}, {2, 3, 9, -9, 1}, {3, 1, -2, 9, -8}, {-4, 5, 6, 7, 9}};
   fmpz_mat_t m;
   fmpz_mat_init(m, 5, 5);
   for (int i = 0; i < 5; ++i) {
@@ -182,8 +211,9 @@ TEST_F(CrtDeterminantTest, AdjointsAndInversesAgreeWithFlint) {
           char* text = fmpq_get_str(nullptr, 10, expected);
           Quoly* q = output[static_cast<size_t>(i + j * c.n)];
           ASSERT_NE(q, nullptr);
-          const std::string ours = q->isRational ? Decimal(RationalNumerator(*q)) + "/" + Decimal(RationalDenominator(*q))
-                                                 : Decimal(*q->numerator.number);
+          const std::string ours = q->isRational
+                                       ? Decimal(RationalNumerator(*q)) + "/" + Decimal(RationalDenominator(*q))
+                                       : Decimal(*q->numerator.number);
           EXPECT_EQ(ours, text) << "n = " << c.n << (invert ? ", inverse" : ", adjoint") << " at " << i << ", " << j;
           flint_free(text);
           fmpq_clear(expected);

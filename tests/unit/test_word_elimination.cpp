@@ -51,7 +51,7 @@ struct ResidueCase {
 };
 
 uint32_t SmallestFactor(uint32_t m) {
-  for (uint32_t f = 2; f * f <= m; ++f) {
+  for (uint32_t f = 2; uint64_t{f} * f <= m; ++f) {
     if (m % f == 0) return f;
   }
   return m;
@@ -103,13 +103,38 @@ std::string Label(const ResidueCase& c) {
 
 // Primes below and above 2^16, the largest modulus; composites whose columns may hold no unit.
 const ResidueCase kResidueCases[] = {
-    {2, 1, Entries::Any},          {2, 40, Entries::Any},          {7, 3, Entries::Rank},
-    {65521, 60, Entries::Any},     {1000003, 130, Entries::Any},   {1000003, 50, Entries::Rank},
-    {92000099, 90, Entries::Any},  {92000099, 1, Entries::Any},    {4, 6, Entries::NonUnits},
-    {4, 30, Entries::Any},         {12, 2, Entries::NonUnits},     {12, 5, Entries::NonUnits},
-    {12, 40, Entries::Any},        {65534, 25, Entries::Any},      {65534, 8, Entries::NonUnits},
-    {92000098, 45, Entries::Any},  {92000098, 7, Entries::NonUnits}, {92000098, 12, Entries::Rank},
+    {2, 1, Entries::Any},
+    {2, 40, Entries::Any},
+    {7, 3, Entries::Rank},
+    {65521, 60, Entries::Any},
+    {1000003, 130, Entries::Any},
+    {1000003, 50, Entries::Rank},
+    {92000099, 90, Entries::Any},
+    {92000099, 1, Entries::Any},
+    {4, 6, Entries::NonUnits},
+    {4, 30, Entries::Any},
+    {12, 2, Entries::NonUnits},
+    {12, 5, Entries::NonUnits},
+    {12, 40, Entries::Any},
+    {65534, 25, Entries::Any},
+    {65534, 8, Entries::NonUnits},
+    {92000098, 45, Entries::Any},
+    {92000098, 7, Entries::NonUnits},
+    {92000098, 12, Entries::Rank},
+    // Beyond the session's moduli, where a 64-bit sum takes only a few products before it must be
+    // reduced: primes near 2^31 and 2^32, and 2^32 - 1.
+    {2147483647, 30, Entries::Any},
+    {4294967291u, 25, Entries::Any},
+    {4294967295u, 20, Entries::Any},
 };
+
+constexpr uint32_t kLargestModulus = 92000099;
+
+// The ring of a case: as the session gives it, or chosen for a modulus beyond the session's.
+WordRing RingOf(const ResidueCase& c) {
+  if (c.modulus > kLargestModulus) return ResidueWordRing(c.modulus);
+  return RingOf(test::ModularRingOf(int32_t(c.modulus), SmallestFactor(c.modulus) == c.modulus));
+}
 
 class ResidueMatrices : public WordEliminationTest {
  protected:
@@ -130,14 +155,17 @@ class ResidueMatrices : public WordEliminationTest {
       }
       return a;
     }
-    // Non-units: multiples of the smallest prime factor f, or (for some entries, when m has another
-    // factor) of m / f: no entry is prime to m, though the determinant may be a unit.
-    const uint32_t f = SmallestFactor(c.modulus), g = c.modulus / f;
+    // Non-units: multiples of the smallest prime factor f of m or of the smallest prime factor g of
+    // m's part prime to f: no entry is prime to m, though the determinant may be a unit.
+    const uint32_t f = SmallestFactor(c.modulus);
+    uint32_t rest = c.modulus;
+    while (rest % f == 0) rest /= f;
+    const uint32_t g = rest == 1 ? f : SmallestFactor(rest);
     for (uint32_t& w : a) {
       if (c.entries == Entries::Any) {
         w = Random(c.modulus);
       } else {
-        const uint32_t step = Random(2) == 0 || g == 1 ? f : (std::gcd(g, f) == 1 ? g : f);
+        const uint32_t step = Random(2) == 0 ? f : g;
         w = step * Random(c.modulus / step);
       }
     }
@@ -147,7 +175,7 @@ class ResidueMatrices : public WordEliminationTest {
 
 TEST_F(ResidueMatrices, DeterminantsAgreeWithFlint) {
   for (const ResidueCase& c : kResidueCases) {
-    const WordRing ring = RingOf(test::ModularRingOf(int32_t(c.modulus), SmallestFactor(c.modulus) == c.modulus));
+    const WordRing ring = RingOf(c);
     for (int trial = 0; trial < 3; ++trial) {
       Words a = Draw(c);
       uint32_t expected = OracleDeterminant(a, c.n, c.modulus);
@@ -167,7 +195,7 @@ TEST_F(ResidueMatrices, DeterminantsAgreeWithFlint) {
 // without a unit that Euclid's algorithm must combine.
 TEST_F(ResidueMatrices, InversesExistExactlyForUnitDeterminants) {
   for (const ResidueCase& c : kResidueCases) {
-    const WordRing ring = RingOf(test::ModularRingOf(int32_t(c.modulus), SmallestFactor(c.modulus) == c.modulus));
+    const WordRing ring = RingOf(c);
     int inverted = 0;
     for (int trial = 0; trial < 40 && inverted < 2; ++trial) {
       const Words a = Draw(c);
@@ -199,7 +227,7 @@ struct FieldCase {
   bool singular;
 };
 
-const FieldCase kFieldCases[] = {{256, 1, false}, {256, 7, true},    {256, 70, false},  {65536, 2, false},
+const FieldCase kFieldCases[] = {{256, 1, false},  {256, 7, true},     {256, 70, false},   {65536, 2, false},
                                  {65536, 9, true}, {65536, 64, false}, {65536, 150, false}};
 
 // a := L * U for a random unit lower triangular L and upper triangular U (one diagonal entry 0 when
