@@ -9,6 +9,7 @@
 #include "language/array_statements.h"
 #include "language/builtin_args.h"
 #include "language/builtin_arrays.h"
+#include "language/builtin_elimination.h"
 #include "language/builtin_numbers.h"
 #include "language/builtin_polys.h"
 #include "language/control.h"
@@ -262,6 +263,10 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinEqual(in, false);
     case Builtin::Equalneg:
       return BuiltinEqual(in, true);
+    case Builtin::FFLU:
+      return BuiltinFractionFreeLU(in, false);
+    case Builtin::FFLUC:
+      return BuiltinFractionFreeLU(in, true);
     case Builtin::False:
       return AfterName(in, 0);
     case Builtin::Flcoef:
@@ -320,6 +325,8 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinIsRational(in);
     case Builtin::Recoef:
       return BuiltinSetCoefficient(in);
+    case Builtin::Redrowech:
+      return BuiltinRedrowech(in);
     case Builtin::Remainder:
       return BuiltinRemainder(in);
     case Builtin::Return:

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 
 #include "numbers/integer/number.h"
 #include "numbers/ring/ground_ring.h"
@@ -22,6 +23,12 @@ int64_t NumberMeasure(const Number& n) {
 
 int64_t ValueMeasure(const Quoly& q) {
   return int64_t{NodeCount800(q.numerator.poly)} + (q.denominator != nullptr ? NodeCount800(q.denominator) : 0);
+}
+
+// Whether a method may divide by q: a residue must be prime to the modulus; polynomials and the
+// numbers of rational mode are taken as they are.
+bool MayDivideBy(const Quoly& q) {
+  return !q.isNumber || !WordMode || std::gcd(static_cast<uint32_t>(q.numerator.number->word), static_cast<uint32_t>(Modulus)) == 1;
 }
 
 bool IsPlusOrMinusOne(const Number& n) {
@@ -69,7 +76,7 @@ Pivot ChoosePivot(Quoly* const* table, const PivotSearch& search) {
     Quoly* const* column = table + j * search.stride;
     for (int64_t i = search.firstRow; i <= search.lastRow; ++i) {
       const Quoly& q = *column[i];
-      if (QuolyIsZero(q)) continue;
+      if (QuolyIsZero(q) || (search.unitsOnly && !MayDivideBy(q))) continue;
       if (best.Offer(q, i, j)) return best.pivot;
     }
     if (j == search.firstColumn && !best.pivot.found && search.emptyFirstColumnEnds) return best.pivot;

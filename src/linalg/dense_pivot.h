@@ -16,6 +16,9 @@ struct PivotSearch {
   // An empty first column ends the search (the matrix is singular); otherwise the search goes on
   // in the next column.
   bool emptyFirstColumnEnds;
+  // Over a composite modulus a number that is not a unit cannot be divided by: such entries are
+  // passed over as if they were zero.
+  bool unitsOnly = false;
 };
 
 struct Pivot {
