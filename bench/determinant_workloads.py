@@ -17,8 +17,16 @@ P10 = 1000003
 
 
 def literal(rows):
-    """A dense array literal, one row per line."""
-    return '[' + ',\n'.join(' '.join(str(x) for x in row) for row in rows) + ']'
+    """A dense array literal, by rows, on one line."""
+    return '[' + ', '.join('[' + ', '.join(str(x) for x in row) + ']' for row in rows) + ']'
+
+
+def assigned(name, rows):
+    """Statements that declare the array and fill it row by row (a literal holds fewer elements
+    than a 250 x 250 matrix)."""
+    n = len(rows)
+    text = f'Array {name}[{n},{n}];\n'
+    return text + ''.join(f'[{name}[{i + 1},]] := {literal([row])}:\n' for i, row in enumerate(rows))
 
 
 def det_mod(rows, p):
@@ -72,7 +80,7 @@ def w5_rows(n, bound):
 
 def w5(n):
     rows = w5_rows(n, 5 * 10**9)
-    setup = f'[a] := {literal(rows)}:\n'
+    setup = assigned('a', rows)
     expected = det_mod(rows, CHECK_MODULUS)
     return timed(setup, 'd := Det[a]:', 'd;\n'), f'det mod 1e9+7 = {expected}', value_check(expected, CHECK_MODULUS)
 
@@ -92,14 +100,14 @@ def w6(n):
 
 def w10(n):
     rows = [[u(1000000 + i * n + j) % P10 for j in range(n)] for i in range(n)]
-    setup = f'&(p = {P10})\n[a] := {literal(rows)}:\n'
+    setup = f'&(p = {P10})\n' + assigned('a', rows)
     expected = det_mod(rows, P10)
     return timed(setup, 'd := Det[a]:', 'd;\n'), f'det = {expected}', value_check(expected, P10)
 
 
 def inv(n):
     rows = w5_rows(n, 99)
-    setup = f'[a] := {literal(rows)}:\n'
+    setup = assigned('a', rows)
     # The inverse's entries are cofactors over the determinant: its first column sums to the
     # determinant of the matrix whose first row is replaced by ones, over the determinant.
     ones = [[1] * n] + rows[1:]

@@ -188,11 +188,11 @@ int PrimesForBound(int64_t e) {
 // advances in proportion to it, every step shown.
 class CrtProgress {
  public:
-  CrtProgress(std::string_view heading, int shown) : shown_(shown) {
-    ++ProgressDepth;
+  CrtProgress(std::string_view heading, int shown) : shown_(shown), outerDepth_(ProgressDepth++) {
     if (InformativeComments) ProgressNote(true, true, true, shown, heading);
   }
-  ~CrtProgress() { --ProgressDepth; }
+  // The depth found is put back: the error routine may have reset it meanwhile.
+  ~CrtProgress() { ProgressDepth = outerDepth_; }
   CrtProgress(const CrtProgress&) = delete;
   CrtProgress& operator=(const CrtProgress&) = delete;
   void Done(int64_t done, int64_t total) {
@@ -204,6 +204,7 @@ class CrtProgress {
 
  private:
   int64_t shown_;
+  int outerDepth_;
   int count_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // The determinant driver. Methods that come later are not chosen yet: the interpolation methods
-// (which would take polynomial matrices that are not light), poly mod out (no modding polynomial
+// (Gauss-Bareiss takes the polynomial matrices that are not light), poly mod out (no modding polynomial
 // can be set yet), the sparse methods (a sparse matrix is spread into a dense table) and the
 // integer phase one that would follow a declining Chinese-remainder determinant (Gauss-Bareiss on
 // the integer matrix, exact as well, stands in for it).
@@ -35,8 +35,6 @@ namespace {
 constexpr int kSingularMatrixError = 44;
 constexpr int kInexactFactorError = 305;
 constexpr int kSparseInverseModulusError = 36;
-constexpr int64_t kLightMatrixSize = 7;
-constexpr int64_t kLargestLightLimit = int64_t{1} << 28;
 
 // ---- Classification ----------------------------------------------------------------------------
 
@@ -62,25 +60,6 @@ int64_t MinorsCutoff(const Classification& c, int64_t n) {
   if (c.allNumbers || n <= 2) return 2;
   if (n <= 5) return n - 1;
   return n == 6 ? 4 : 0;
-}
-
-// What an entry weighs in the light-matrix test: half the bit size of an integer, 1 for a residue,
-// the node count of a polynomial.
-int64_t EntryWeight(const Quoly& q) {
-  if (!q.isNumber) return NodeCount800(q.numerator.poly);
-  if (ModularRing) return 1;
-  const Number& n = *q.numerator.number;
-  const auto top = static_cast<uint32_t>(std::abs(n.digits[n.count - 1]));
-  return (int64_t{28} * (n.count - 1) + std::bit_width(top)) / 2;
-}
-
-// A small matrix of small entries: eliminated fraction-free rather than interpolated.
-bool IsLight(Quoly* const* table, int64_t n) {
-  if (n >= kLightMatrixSize) return false;
-  const int64_t limit = ModularRing ? LagrangeMassThird : std::min<int64_t>(kLargestLightLimit, LagrangeMass);
-  int64_t weight = 0;
-  for (int64_t k = 0; k < n * n && weight <= limit; ++k) weight += EntryWeight(*table[k]);
-  return weight <= limit;
 }
 
 // ---- Words -------------------------------------------------------------------------------------
@@ -132,9 +111,9 @@ Value DenseDeterminant(Quoly** table, int64_t n, bool knownFactor) {
     if (IntegerEntries(c) && !knownFactor) return IntegerMatrixDeterminant(table, n);
   }
   bool useBareiss = GaussBareiss == 1 && c.noFractions;
-  // A light matrix is eliminated fraction-free; the interpolation methods that would take the
-  // heavier ones come later.
-  if (c.noFractions && detcutoff < 0 && n > 3 && IsLight(table, n)) useBareiss = true;
+  // A light matrix is eliminated fraction-free. So, until the interpolation methods come, are
+  // the heavier ones they would take: elimination into quotients is far slower on them.
+  if (c.noFractions && detcutoff < 0 && n > 3) useBareiss = true;
   // Gauss-Bareiss divides by earlier pivots, which a composite modulus may not allow; standard
   // elimination there takes unit pivots only.
   const bool composite = c.kind == EntryKind::ModularNumbers && !FiniteField && !ModulusIsPrime;

@@ -150,19 +150,22 @@ void SolveContent(ContentProblem& problem, int32_t startLevel, PolyNode*& out) {
 // The progress display of a content, when informative comments are on and the caller asks.
 class ContentProgress {
  public:
-  ContentProgress(bool on, std::string_view text, int32_t count) : on_(on && InformativeComments) {
+  ContentProgress(bool on, std::string_view text, int32_t count)
+      : on_(on && InformativeComments), outerDepth_(ProgressDepth) {
     if (!on_) return;
     ++ProgressDepth;
     ProgressNote(true, true, true, count, text);
   }
+  // The depth found is put back: the error routine may have reset it meanwhile.
   ~ContentProgress() {
-    if (on_) --ProgressDepth;
+    if (on_) ProgressDepth = outerDepth_;
   }
   ContentProgress(const ContentProgress&) = delete;
   ContentProgress& operator=(const ContentProgress&) = delete;
 
  private:
   bool on_;
+  int outerDepth_;
 };
 
 void RememberStart(ContentKind kind, int32_t level) {

@@ -12,7 +12,8 @@
 # report.
 #
 # Defects: a sanitizer report (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer,
-# and more than 3 GB of memory in use), a failed assertion or another signal, an exit status
+# and more than 3 GB of memory in use; but after the sanitizer said it gave up on a deep stack
+# the session exits with 3 and a key starting with "deep"), a failed assertion or another signal, an exit status
 # other than 0, an internal-error line ("*** Zandrel error."), and a hang. A session still running after FUZZ_INTERRUPT_AFTER
 # seconds is interrupted (SIGINT, the user's Ctrl-C, which opens a nested level that reads the
 # rest of the session) every five seconds; one still running after FUZZ_TIMEOUT seconds hangs,
@@ -173,6 +174,15 @@ write_report() {
 
 run_session
 key=$(defect_key)
+# An exception thrown more than 64 MB deep in the interpreter's stack (a deep recursion, whose
+# frames the sanitizer enlarges) is past what AddressSanitizer can clean up: it says so, and what
+# it reports afterwards may be false. Such a session is set aside like a slow one.
+if [ -n "$key" ] && grep -q 'ASan is ignoring requested __asan_handle_no_return' "$scratch/stderr"; then
+  key="deep: the sanitizer gave up on a deep stack | $key"
+  echo "$key"
+  write_report "$key"
+  exit 3
+fi
 if [ -n "$key" ]; then
   echo "$key"
   write_report "$key"

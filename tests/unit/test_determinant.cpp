@@ -162,7 +162,9 @@ TEST_F(DeterminantTest, RationalsAgreeWithFlint) {
         fmpq_mat_det(det, a);
         ExpectDeterminant(m, *FromFmpq(fmpq_numref(det), fmpq_denref(det)), label);
         const bool invertible = fmpq_mat_inv(inverse, a) != 0;
-        if (singular) EXPECT_FALSE(invertible) << label;
+        if (singular) {
+          EXPECT_FALSE(invertible) << label;
+        }
         ExpectInverse(m, invertible, label, [&](const ArrayOperand& op) {
           for (int64_t i = 0; i < n; ++i) {
             for (int64_t j = 0; j < n; ++j) {
