@@ -34,6 +34,16 @@ inline Number* NumberFromMpz(mpz_srcptr v) {
   return n;
 }
 
+// The same for a FLINT integer.
+inline Number* NumberFromFmpz(const fmpz_t v) {
+  mpz_t z;
+  mpz_init(z);
+  fmpz_get_mpz(z, v);
+  Number* n = NumberFromMpz(z);
+  mpz_clear(z);
+  return n;
+}
+
 // Terms in decreasing lexicographic order: exponents[i * vars + k] is term i's exponent of
 // variable k; number(i) makes term i's coefficient record.
 template <class MakeNumber>

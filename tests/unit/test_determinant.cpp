@@ -56,14 +56,7 @@ void MakeOperand(ArrayOperand& op, const Matrix& m) {
   for (size_t k = 0; k < m.entries.size(); ++k) op.table[k] = CopyValue(*m.entries[k]);
 }
 
-Value FromFmpz(const fmpz_t v) {
-  mpz_t z;
-  mpz_init(z);
-  fmpz_get_mpz(z, v);
-  Value value(NewNumberValue(test::NumberFromMpz(z)));
-  mpz_clear(z);
-  return value;
-}
+Value FromFmpz(const fmpz_t v) { return Value(NewNumberValue(test::NumberFromFmpz(v))); }
 
 Value FromFmpq(const fmpz_t num, const fmpz_t den) {
   const Value p = FromFmpz(num), q = FromFmpz(den);

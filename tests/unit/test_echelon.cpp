@@ -204,11 +204,7 @@ TEST_F(EchelonTest, FractionFreeLUOverResidues) {
 void FromFmpz(Table& t, const fmpz_mat_t m) {
   for (int64_t i = 0; i < t.rows; ++i) {
     for (int64_t j = 0; j < t.columns; ++j) {
-      mpz_t z;
-      mpz_init(z);
-      fmpz_get_mpz(z, fmpz_mat_entry(m, i, j));
-      t.entries[i + j * t.rows] = NewNumberValue(test::NumberFromMpz(z));
-      mpz_clear(z);
+      t.entries[i + j * t.rows] = NewNumberValue(test::NumberFromFmpz(fmpz_mat_entry(m, i, j)));
     }
   }
 }

@@ -161,14 +161,7 @@ void ToNmod(nmod_mat_t out, const Matrix& m) {
   }
 }
 
-Value FromFmpz(const fmpz_t v) {
-  mpz_t z;
-  mpz_init(z);
-  fmpz_get_mpz(z, v);
-  Value value(NewNumberValue(test::NumberFromMpz(z)));
-  mpz_clear(z);
-  return value;
-}
+Value FromFmpz(const fmpz_t v) { return Value(NewNumberValue(test::NumberFromFmpz(v))); }
 
 Matrix FromFmpz(const fmpz_mat_t m) {
   Matrix result(fmpz_mat_nrows(m), fmpz_mat_ncols(m));
