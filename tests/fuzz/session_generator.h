@@ -4,7 +4,8 @@
 // they leave behind, "_" words in the finite fields, nested command levels opened on top of a
 // suspended computation and resumed after the state below them has changed, questions whose
 // answer is typed on the next line, control statements and Sigma/Prod with odd bounds,
-// built-ins and settings with edge values. A few lines are then mutated at the token level.
+// built-ins and settings with edge values, determinants and eliminations under the settings that
+// choose their method. A few lines are then mutated at the token level.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ class SessionGenerator {
   void EmitArrayStatement();
   void EmitArrayDeclaration();
   void EmitFunctionStatement();
+  void EmitDeterminantStatement();
 
   // Lines and the answers that questions asked by a line wait for.
   void Emit(const std::string& text);
@@ -117,6 +119,24 @@ class SessionGenerator {
   std::string ArrayRange();
   std::string ArrayOperand(int depth);
 
+  // --- determinants and elimination (session_determinants.cpp) ---
+  enum class EntryKind { Integer, Rational, Polynomial, Quotient, Word };
+  void EmitMatrixAssignment();
+  void EmitInverse();
+  void EmitResult(const std::string& expression);
+  void EmitElimination(const std::string& builtin, int outputs);
+  int OutputCount(int fewest, int most);
+  void EmitEliminationSetting();
+  void EmitLargeMatrix();
+  void EnsurePolyVariable();
+  void MakeSingular(std::vector<std::vector<std::string>>& entries);
+  std::string MatrixLiteral(int rows, int columns);
+  EntryKind EntryKindForRing();
+  std::string MatrixEntry(EntryKind kind);
+  std::string MatrixName();
+  std::string MatrixOperand();
+  std::string DeterminantOptions();
+
   void ApplyMutations();
 
   RandomSource random_;
@@ -126,6 +146,7 @@ class SessionGenerator {
   std::vector<std::string> assigned_;  // variables the session has given a value
   std::vector<std::string> polyVars_;  // polynomial variables the session has asked for
   std::vector<std::string> arrays_;    // arrays the session has declared or assigned
+  std::vector<std::string> matrices_;  // arrays the determinant statements stored a matrix in
 };
 
 // Token-level mutations of one line: deletion, duplication, exchange of neighbours,

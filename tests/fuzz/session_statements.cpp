@@ -29,7 +29,7 @@ std::string SessionGenerator::Generate() {
 }
 
 void SessionGenerator::EmitStatement() {
-  switch (random_.Weighted({14, 10, 7, 9, 9, 5, 10, 5, 7, 7, 4, 10, 3, 1, 3, 16, 16, 12})) {
+  switch (random_.Weighted({14, 10, 7, 9, 9, 5, 10, 5, 7, 7, 4, 10, 3, 1, 3, 16, 16, 12, 16})) {
     case 0: return EmitRingChange();
     case 1: return EmitStoredValueUse();
     case 2: return EmitFieldArithmetic();
@@ -47,7 +47,8 @@ void SessionGenerator::EmitStatement() {
     case 14: return EmitTwoOnOneLine();
     case 15: return EmitPolynomialStatement();
     case 16: return EmitArrayStatement();
-    default: return EmitFunctionStatement();
+    case 17: return EmitFunctionStatement();
+    default: return EmitDeterminantStatement();
   }
 }
 
