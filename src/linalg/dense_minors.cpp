@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/interrupt.h"
 #include "core/settings.h"
 #include "value/quoly_arith.h"
 
@@ -105,6 +106,8 @@ Value Expand(MinorTables& tables, int64_t m, bool progress) {
     const Quoly& entry = *t[r + c * m];
     if (QuolyIsZero(entry)) continue;
     if (progress) ProgressNote(false, false, false, ++terms, " ");
+    // A large block expanded whole (detcutoff up to 50) has factorially many terms.
+    CheckInterrupt();
     Minor(t, m, r, c, tables.Level(m - 1));
     Value term = Expand(tables, m - 1, false);
     QuolyMult(*term, *term, entry);
