@@ -65,7 +65,20 @@ void SwapColumns(const Table& t, int64_t a, int64_t b) {
 bool IsOne(const Quoly& q) { return q.isNumber && NumEqual(*q.numerator.number, NumOne); }
 
 // Only units may be pivots over a composite modulus.
-bool CompositeModulus() { return ModularRing && !ModulusIsPrime; }
+bool CompositeModulus() { return ModularRing && !FiniteField && !ModulusIsPrime; }
+
+constexpr int kPrimeModulusNeededError = 281;
+
+// Over a composite modulus only units are pivots. A searched block that is not zero but holds no
+// unit cannot be eliminated by these methods: refused, rather than left with a wrong rank.
+void RefuseNonUnitBlock(Quoly* const* a, const PivotSearch& search) {
+  if (!search.unitsOnly) return;
+  for (int64_t j = search.firstColumn; j <= search.lastColumn; ++j) {
+    for (int64_t i = search.firstRow; i <= search.lastRow; ++i) {
+      if (!QuolyIsZero(*a[i + j * search.stride])) ReportError(kPrimeModulusNeededError);
+    }
+  }
+}
 
 // The progress notes count every tenth step; every step polls for an interrupt.
 void NoteStep(MethodProgress& progress, int64_t n) {
@@ -162,11 +175,16 @@ struct LuWork {
   Pivot Find(int64_t k, int64_t from, LuPivoting pivoting) const {
     PivotSearch search{a.rows, k, a.rows - 1, from, columns - 1, false};
     search.unitsOnly = CompositeModulus();
-    if (pivoting == LuPivoting::Full) return ChoosePivot(a.entries, search);
+    if (pivoting == LuPivoting::Full) {
+      const Pivot pivot = ChoosePivot(a.entries, search);
+      if (!pivot.found) RefuseNonUnitBlock(a.entries, search);
+      return pivot;
+    }
     for (int64_t j = from; j < columns; ++j) {
       search.firstColumn = search.lastColumn = j;
       const Pivot pivot = ChoosePivot(a.entries, search);
       if (pivot.found) return pivot;
+      RefuseNonUnitBlock(a.entries, search);
     }
     return Pivot{};
   }
@@ -247,7 +265,10 @@ int64_t ReducedRowEchelon(Quoly** a, int64_t rows, int64_t columns, const RowTra
     search.firstRow = r;
     search.firstColumn = search.lastColumn = j;
     const Pivot pivot = ChoosePivot(a, search);
-    if (!pivot.found) continue;
+    if (!pivot.found) {
+      RefuseNonUnitBlock(a, search);
+      continue;
+    }
     work.InterchangeRows(r, pivot.row);
     work.NormaliseRow(r, j);
     for (int64_t i = 0; i < rows; ++i) {

@@ -6,8 +6,9 @@
 // entry. After an error or interrupt every table holds values or nils only, which their owner
 // gives back.
 //
-// A pivot must be something the method can divide by: over a composite modulus a number that is
-// not a unit is passed over as if it were zero, so the forms are those of the units of the ring.
+// A pivot must be something the method can divide by: over a composite modulus only a unit. A
+// searched column (or block) that is not zero but holds no unit is refused with error 281: these
+// methods could not finish it, and passing it over would give a wrong rank.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,7 @@ int64_t ReducedRowEchelon(Quoly** a, int64_t rows, int64_t columns, const RowTra
 // L lower triangular (rows x rows) with L(k, k) = p_k, D diagonal with D(k, k) = p_(k-1) * p_k
 // (p_(-1) = 1) for k < r and D(k, k) = p_(r-1) beyond. Pivot entries beyond the rank are 1, and so
 // is the diagonal of L there; the rest of L's columns beyond the rank is 0. Rows of U beyond the
-// rank are zero, except over a composite modulus: a column without a unit pivot is passed over, and
-// what the later steps leave in it stays (the identity holds all the same).
+// rank are zero.
 struct LuFactors {
   Quoly** pivots = nullptr;                // rows x 1, required
   Quoly** lower = nullptr;                 // L, rows x rows, required
