@@ -22,6 +22,7 @@
 #include "poly/poly_vars.h"
 #include "value/powers.h"
 #include "value/quoly_arith.h"
+#include "value/ring_conversion.h"
 
 namespace zandrel {
 
@@ -599,6 +600,8 @@ void OperandFromReference(const ArrayReference& reference, ArrayOperand& result)
       Quoly*& slot = DenseElement(array, block.firstRow + i, block.firstColumn + j);
       // A sub-array is copied through the element fetch; a whole array keeps its unset elements.
       if (block.selected) FetchElement(slot);
+      // A symbol list may have left the array in the other ground ring.
+      if (slot != nullptr && !ValueInCurrentRing(*slot)) ReportErrorAt(reference.name, 115);
       table[i + j * block.rows] = slot != nullptr ? CopyValue(*slot) : nullptr;
     }
   }
