@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "linalg/crt_determinant.h"
 #include "linalg/dense_minors.h"
+#include "linalg/division_free.h"
 #include "linalg/gauss_elimination.h"
 #include "linalg/matrix_operands.h"
 #include "linalg/word_elimination.h"
@@ -114,9 +115,11 @@ Value DenseDeterminant(Quoly** table, int64_t n, bool knownFactor) {
   // A light matrix is eliminated fraction-free. So, until the interpolation methods come, are
   // the heavier ones they would take: elimination into quotients is far slower on them.
   if (c.noFractions && detcutoff < 0 && n > 3) useBareiss = true;
-  // Gauss-Bareiss divides by earlier pivots, which a composite modulus may not allow; standard
-  // elimination there takes unit pivots only.
-  const bool composite = c.kind == EntryKind::ModularNumbers && !FiniteField && !ModulusIsPrime;
+  // Gauss-Bareiss divides by earlier pivots, which a composite modulus may not allow. There
+  // standard elimination takes unit pivots only among numbers, and a matrix of polynomials, whose
+  // pivots would have to be divided by, is expanded without division.
+  const bool composite = ModularRing && !FiniteField && !ModulusIsPrime;
+  if (composite && c.kind == EntryKind::General) return DivisionFreeDeterminant(table, n);
   if (useBareiss && !composite) return GaussBareissDeterminant(table, n);
   return StandardDeterminant(table, n, c.kind, MinorsCutoff(c, n));
 }
