@@ -150,9 +150,10 @@ struct EchelonWork {
 
 // n := n / d, a quotient that must be exact when neither has a denominator: numbers and
 // polynomials divide exactly in the fraction-free elimination, by the theory of minors.
-void DivideExactly(Quoly*& n, const Quoly& d) {
+// Fractions make the quotient a fraction too: the divisions are exact in the quotient field, not
+// in the ring of the entries (a minor of a matrix with a fraction need not be an integer).
+void DivideExactly(Quoly*& n, const Quoly& d, bool inFractions) {
   if (QuolyIsZero(*n) || IsOne(d)) return;
-  const bool inFractions = n->denominator != nullptr || d.denominator != nullptr;
   if (inFractions || (WordMode && d.isNumber)) return QuolyDiv(*n, *n, d);  // d is a unit there
   Value quotient;
   if (!TrialDivide(*n, d, &quotient, false)) {
@@ -168,6 +169,7 @@ struct LuWork {
   Table lower;
   std::vector<int64_t> rowOrder;     // row i of P * A is row rowOrder[i] of A
   std::vector<int64_t> columnOrder;  // column j of A * Q is column columnOrder[j] of A
+  bool inFractions;                  // some entry has a denominator
   Value previous = IntegerValue(1);  // the previous pivot
   Value product = IntegerValue(0);
 
@@ -217,7 +219,7 @@ struct LuWork {
           QuolyMult(*product, f, *a.At(k, j));
           QuolySub(*entry, *product);
         }
-        DivideExactly(entry, *previous);
+        DivideExactly(entry, *previous, inFractions);
       }
       std::swap(lower.At(i, k), a.At(i, c));  // L(i, k) was 0
     }
@@ -281,7 +283,8 @@ int64_t ReducedRowEchelon(Quoly** a, int64_t rows, int64_t columns, const RowTra
 
 int64_t FractionFreeLU(Quoly** a, int64_t rows, int64_t columns, LuPivoting pivoting, const LuFactors& outputs) {
   FillZeros(outputs.lower, rows);
-  LuWork work{{a, rows}, columns, {outputs.lower, rows}, Unpermuted(rows), Unpermuted(columns)};
+  const bool inFractions = std::any_of(a, a + rows * columns, [](const Quoly* q) { return q->denominator != nullptr; });
+  LuWork work{{a, rows}, columns, {outputs.lower, rows}, Unpermuted(rows), Unpermuted(columns), inFractions};
   const int64_t steps = std::min(rows, columns);
   MethodProgress progress("Fraction-Free LU, counting to ", steps);
   int64_t rank = 0;
