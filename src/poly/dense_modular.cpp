@@ -47,7 +47,9 @@ void Pack(mp_limb_t* limbs, size_t limbCount, const uint32_t* a, size_t n, unsig
 }
 
 // out[0 .. count) := the slots of `limbs` reduced modulo m. The limbs run two past the last slot
-// read, so a slot of up to 128 bits is read from three limbs without a bound check.
+// read, so a slot of up to 128 bits is read from three limbs without a bound check; slots of at
+// most 64 bits (`wide` false) need one reduction each, wider ones two.
+template <bool wide>
 void Unpack(const ResidueWords& words, uint32_t m, uint32_t* out, size_t count, const mp_limb_t* limbs,
             unsigned bits) {
   const uint64_t lowMask = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
@@ -56,13 +58,16 @@ void Unpack(const ResidueWords& words, uint32_t m, uint32_t* out, size_t count, 
   for (size_t k = 0; k < count; ++k) {
     const size_t position = k * bits, word = position / 64;
     const unsigned shift = position % 64;
-    uint64_t low = limbs[word] >> shift, high = limbs[word + 1] >> shift;
-    if (shift != 0) {
-      low |= limbs[word + 1] << (64 - shift);
-      high |= limbs[word + 2] << (64 - shift);
+    uint64_t low = limbs[word] >> shift;
+    if (shift != 0) low |= limbs[word + 1] << (64 - shift);
+    if constexpr (wide) {
+      uint64_t high = limbs[word + 1] >> shift;
+      if (shift != 0) high |= limbs[word + 2] << (64 - shift);
+      // high < 2^(bits - 64) <= 2^23, so high * twoTo64 stays below 2^64.
+      out[k] = SubtractOnce(words.Reduce(low & lowMask) + words.Reduce((high & highMask) * twoTo64), m);
+    } else {
+      out[k] = words.Reduce(low & lowMask);
     }
-    // high < 2^(bits - 64) <= 2^23, so high * twoTo64 stays below 2^64.
-    out[k] = SubtractOnce(words.Reduce(low & lowMask) + words.Reduce((high & highMask) * twoTo64), m);
   }
 }
 
@@ -85,7 +90,8 @@ void KroneckerProduct(const ResidueWords& words, uint32_t m, uint32_t* out, cons
       mpn_mul(result, packedB, static_cast<mp_size_t>(lb), packedA, static_cast<mp_size_t>(la));
     }
   }
-  Unpack(words, m, out, na + nb - 1, result, bits);
+  if (bits > 64) return Unpack<true>(words, m, out, na + nb - 1, result, bits);
+  Unpack<false>(words, m, out, na + nb - 1, result, bits);
 }
 
 // out[0 .. na + nb - 1) := a * b over Z/m, na, nb >= 1; `square` when b is a.
@@ -221,17 +227,39 @@ void DenseModulus::TimesXMod(DensePoly& a) {
   Normalize(a);
 }
 
+// Left to right by a sliding window: each run of at most `width` bits from a one to a one costs
+// its squarings and one product by a precomputed odd power a, a^3, ..., a^(2^width - 1).
 DensePoly DenseModulus::PowMod(const DensePoly& a, const std::vector<uint64_t>& exponent) {
   const std::vector<uint64_t> e = Trimmed(exponent);
   if (e.empty()) return DensePoly{1};
-  DensePoly power = a, next;
-  for (size_t i = TopBit(e); i-- > 0;) {
-    SqrMod(next, power);
-    power.swap(next);
-    if (Bit(e, i)) {
-      MulMod(next, power, a);
-      power.swap(next);
+  const auto top = static_cast<int64_t>(TopBit(e));
+  const int64_t width = top < 8 ? 1 : top < 24 ? 2 : top < 80 ? 3 : top < 240 ? 4 : 5;
+  std::vector<DensePoly> odd(size_t{1} << (width - 1));
+  odd[0] = a;
+  DensePoly power, next;
+  if (odd.size() > 1) SqrMod(power, a);
+  for (size_t k = 1; k < odd.size(); ++k) MulMod(odd[k], odd[k - 1], power);
+  bool started = false;
+  for (int64_t i = top; i >= 0;) {
+    int64_t j = std::max<int64_t>(i - width + 1, 0);
+    if (!Bit(e, static_cast<size_t>(i))) j = i;  // a zero: one squaring
+    while (j < i && !Bit(e, static_cast<size_t>(j))) ++j;
+    size_t window = 0;
+    for (int64_t t = i; t >= j; --t) {
+      window = 2 * window + Bit(e, static_cast<size_t>(t));
+      if (started) {
+        SqrMod(next, power);
+        power.swap(next);
+      }
     }
+    if (window != 0 && started) {
+      MulMod(next, power, odd[window / 2]);
+      power.swap(next);
+    } else if (window != 0) {
+      power = odd[window / 2];
+      started = true;
+    }
+    i = j - 1;
   }
   return power;
 }

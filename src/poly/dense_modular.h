@@ -23,7 +23,7 @@ namespace zandrel {
 void DenseModularProduct(uint32_t m, DensePoly& out, const DensePoly& a, const DensePoly& b);
 
 // The shorter operand needs this many coefficients before the Kronecker product pays.
-constexpr size_t kKroneckerCutoff = 160;
+constexpr size_t kKroneckerCutoff = 700;
 
 // f of degree n >= 1 with its reversal's inverse g = 1 / rev(f) mod x^(n+1), so that the quotient
 // of a (deg a <= 2n) by f is the reversal of rev(a) g mod x^(deg a - n + 1): a remainder costs
