@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "poly/uni_gcd_dense.h"
 #include "poly/residue_words.h"
+#include "poly/uni_gcd_dense.h"
 
 namespace zandrel {
 

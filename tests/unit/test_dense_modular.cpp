@@ -158,5 +158,30 @@ TEST_F(DenseModularTest, ProductsModuloDegree3000AgreeWithFlint) {
   }
 }
 
+// Powers modulo f of degree 1000, whose products go by Kronecker substitution, against FLINT's
+// powers with a precomputed inverse.
+TEST_F(DenseModularTest, PowersModuloDegree1000AgreeWithFlint) {
+  for (const uint32_t m : {2u, 92000099u}) {
+    Nmod f(m), a(m), reversed(m), inverse(m), expected(m);
+    RandomOfDegree(f.f, 1000);
+    RandomOfDegree(a.f, 999);
+    nmod_poly_reverse(reversed.f, f.f, f.f->length);
+    nmod_poly_inv_series(inverse.f, reversed.f, f.f->length);
+    DenseModulus modulus(m, ToDense(f.f));
+    const std::string googol = Exponents(m)[3];
+    fmpz_t e;
+    fmpz_init(e);
+    fmpz_set_str(e, googol.c_str(), 10);
+    mpz_t z;
+    mpz_init_set_str(z, googol.c_str(), 10);
+    nmod_poly_powmod_x_fmpz_preinv(expected.f, e, f.f, inverse.f);
+    EXPECT_EQ(modulus.PowXMod(z), ToDense(expected.f)) << m;
+    nmod_poly_powmod_fmpz_binexp_preinv(expected.f, a.f, e, f.f, inverse.f);
+    EXPECT_EQ(modulus.PowMod(ToDense(a.f), z), ToDense(expected.f)) << m;
+    mpz_clear(z);
+    fmpz_clear(e);
+  }
+}
+
 }  // namespace
 }  // namespace zandrel
