@@ -11,6 +11,7 @@
 // same cofactors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,10 @@ constexpr int32_t kHalfGcdBaseDegree = 10;
 
 // out := a * b (out distinct from a and b).
 void DenseProduct(DensePoly& out, const DensePoly& a, const DensePoly& b);
+
+// out[0 .. na + nb - 1) := a * b over Z/m for any m below 2^27, whatever the ground ring, by
+// Karatsuba's method; na, nb >= 1, out distinct from a and b, the top word possibly zero.
+void DenseResidueProduct(uint32_t m, uint32_t* out, const uint32_t* a, size_t na, const uint32_t* b, size_t nb);
 
 // p := p / lc(p) for a non-zero p; the factor, 1 / lc(p), is returned for the cofactors.
 uint32_t DenseMakeMonic(DensePoly& p);
