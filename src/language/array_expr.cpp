@@ -582,9 +582,21 @@ ArrayReference ReadArrayReference(TextInput& in, bool mayBeMissing) {
   return reference;
 }
 
+// Error 115 when a symbol list left the sparse array's entries in the other ground ring.
+void RefuseSparseInOtherRing(const ArrayReference& reference) {
+  for (const SparseBlock* block = reference.array->sparseRows; block != nullptr; block = block->next) {
+    for (const ColmNode* row : block->rowHeads) {
+      for (const ColmNode* node = row; node != nullptr; node = node->next) {
+        if (!ValueInCurrentRing(*node->value)) ReportErrorAt(reference.name, 115);
+      }
+    }
+  }
+}
+
 void OperandFromReference(const ArrayReference& reference, ArrayOperand& result) {
   const ArrayRecord& array = *reference.array;
   if (array.IsSparse()) {
+    RefuseSparseInOtherRing(reference);
     result.ReleaseElements();
     result.sparse = array.sparseRows;
     result.rows = array.rows;

@@ -13,6 +13,7 @@
 #include "language/statements.h"
 #include "linalg/array_writer.h"
 #include "numbers/ring/ground_ring.h"
+#include "value/ring_conversion.h"
 
 namespace zandrel {
 
@@ -161,6 +162,16 @@ Value DeclareArrays(TextInput& in) {
   return IntegerValue(0);
 }
 
+// Conversion tests every entry for zero, which a value left in the other ground ring by a symbol
+// list would fail in the wrong ring: error 115 then.
+void RefuseDenseInOtherRing(const ArrayRecord& array, const Token& name) {
+  if (array.IsSparse()) return;
+  for (int64_t slot = array.firstSlot; slot <= array.lastSlot; ++slot) {
+    const Quoly* q = StoreSlot(slot);
+    if (q != nullptr && !ValueInCurrentRing(*q)) ReportErrorAt(name, 115);
+  }
+}
+
 Value BuiltinSparse(TextInput& in) {
   NextToken(in);
   const bool parenthesised = Is('(');
@@ -170,6 +181,7 @@ Value BuiltinSparse(TextInput& in) {
   ArrayRecord* array = FindArray(name.View());
   if (array == nullptr) ReportErrorAt(name, 28);
   if (parenthesised) ExpectToken(in, ')', 1);
+  RefuseDenseInOtherRing(*array, name);
   ConvertToSparse(array);
   return IntegerValue(0);
 }

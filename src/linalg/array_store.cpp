@@ -10,6 +10,7 @@
 #include "core/name_hash.h"
 #include "memory/pools.h"
 #include "value/quoly_arith.h"
+#include "value/ring_conversion.h"
 
 namespace zandrel {
 
@@ -261,7 +262,8 @@ void VisitSparseEntries(SparseBlock* rows, void (*visit)(Quoly& value)) {
       for (ColmNode** link = &head; *link != nullptr;) {
         ColmNode* node = *link;
         visit(*node->value);
-        if (node->value->recorded || !QuolyIsZero(*node->value)) {
+        // An entry a symbol list left in the other ground ring is not tested in this one.
+        if (node->value->recorded || !ValueInCurrentRing(*node->value) || !QuolyIsZero(*node->value)) {
           link = &node->next;
           continue;
         }
