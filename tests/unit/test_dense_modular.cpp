@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "nmod_dense_oracle.h"
+
 namespace zandrel {
 namespace {
 
@@ -20,19 +22,8 @@ constexpr uint32_t kPrimes[] = {2, 3, 7, 65521, 1000003, 92000099};
 // Composite: a remainder needs only a unit leading coefficient.
 constexpr uint32_t kComposite = 100000000;
 
-struct Nmod {
-  nmod_poly_t f;
-  explicit Nmod(ulong m) { nmod_poly_init(f, m); }
-  ~Nmod() { nmod_poly_clear(f); }
-  Nmod(const Nmod&) = delete;
-  Nmod& operator=(const Nmod&) = delete;
-};
-
-DensePoly ToDense(const nmod_poly_t f) {
-  DensePoly d(static_cast<size_t>(f->length));
-  for (slong i = 0; i < f->length; ++i) d[i] = static_cast<uint32_t>(f->coeffs[i]);
-  return d;
-}
+using test::Nmod;
+using test::ToDense;
 
 class DenseModularTest : public ::testing::Test {
  protected:

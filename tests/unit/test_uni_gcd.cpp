@@ -23,24 +23,13 @@
 #include "session/session_state.h"
 #include "test_nested_level.h"
 #include "test_poly_divide_flint.h"
+#include "nmod_dense_oracle.h"
 
 namespace zandrel {
 namespace {
 
-// A FLINT polynomial over Z/m for the life of a scope.
-struct Nmod {
-  nmod_poly_t f;
-  explicit Nmod(ulong m) { nmod_poly_init(f, m); }
-  ~Nmod() { nmod_poly_clear(f); }
-  Nmod(const Nmod&) = delete;
-  Nmod& operator=(const Nmod&) = delete;
-};
-
-DensePoly ToDense(const nmod_poly_t f) {
-  DensePoly d(static_cast<size_t>(f->length));
-  for (slong i = 0; i < f->length; ++i) d[i] = static_cast<uint32_t>(f->coeffs[i]);
-  return d;
-}
+using test::Nmod;
+using test::ToDense;
 
 void FromDense(nmod_poly_t f, const DensePoly& d) {
   nmod_poly_zero(f);
