@@ -79,20 +79,27 @@ void OursPowerOfX(benchmark::State& state) {
   mpz_clear(e);
 }
 
+// FLINT's side of a power modulo f: the inverse of reversed f prepared once, the exponent 10^100.
+struct FlintPowerSetup {
+  nmod_poly_t r, reversed, inverse;
+  fmpz_t e;
+  explicit FlintPowerSetup(const nmod_poly_t f) {
+    for (nmod_poly_struct* p : {r, reversed, inverse}) nmod_poly_init(p, kPrime);
+    nmod_poly_reverse(reversed, f, f->length);
+    nmod_poly_inv_series(inverse, reversed, f->length);
+    fmpz_init(e);
+    fmpz_set_str(e, kGoogol.c_str(), 10);
+  }
+  ~FlintPowerSetup() {
+    fmpz_clear(e);
+    for (nmod_poly_struct* p : {r, reversed, inverse}) nmod_poly_clear(p);
+  }
+};
+
 void FlintPowerOfX(benchmark::State& state) {
   const Random f(state.range(0), 3);
-  nmod_poly_t r, reversed, inverse;
-  nmod_poly_init(r, kPrime);
-  nmod_poly_init(reversed, kPrime);
-  nmod_poly_init(inverse, kPrime);
-  nmod_poly_reverse(reversed, f.flint, f.flint->length);
-  nmod_poly_inv_series(inverse, reversed, f.flint->length);
-  fmpz_t e;
-  fmpz_init(e);
-  fmpz_set_str(e, kGoogol.c_str(), 10);
-  for (auto _ : state) nmod_poly_powmod_x_fmpz_preinv(r, e, f.flint, inverse);
-  fmpz_clear(e);
-  for (nmod_poly_struct* p : {r, reversed, inverse}) nmod_poly_clear(p);
+  FlintPowerSetup s(f.flint);
+  for (auto _ : state) nmod_poly_powmod_x_fmpz_preinv(s.r, s.e, f.flint, s.inverse);
 }
 
 // a^(10^100) modulo f for a random a of degree deg f - 1: the step of an equal-degree splitting.
@@ -107,18 +114,8 @@ void OursPower(benchmark::State& state) {
 
 void FlintPower(benchmark::State& state) {
   const Random f(state.range(0), 3), a(state.range(0) - 1, 4);
-  nmod_poly_t r, reversed, inverse;
-  nmod_poly_init(r, kPrime);
-  nmod_poly_init(reversed, kPrime);
-  nmod_poly_init(inverse, kPrime);
-  nmod_poly_reverse(reversed, f.flint, f.flint->length);
-  nmod_poly_inv_series(inverse, reversed, f.flint->length);
-  fmpz_t e;
-  fmpz_init(e);
-  fmpz_set_str(e, kGoogol.c_str(), 10);
-  for (auto _ : state) nmod_poly_powmod_fmpz_binexp_preinv(r, a.flint, e, f.flint, inverse);
-  fmpz_clear(e);
-  for (nmod_poly_struct* p : {r, reversed, inverse}) nmod_poly_clear(p);
+  FlintPowerSetup s(f.flint);
+  for (auto _ : state) nmod_poly_powmod_fmpz_binexp_preinv(s.r, a.flint, s.e, f.flint, s.inverse);
 }
 
 BENCHMARK(OursProduct)->Name("Ours/Mul")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

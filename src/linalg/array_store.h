@@ -38,7 +38,6 @@ struct ColmNode {
 struct SparseBlock {
   ColmNode* rowHeads[kSparseBlockRows];
   SparseBlock* next;
-  bool otherRing;  // the entries were left in the other ground ring by a symbol list
 };
 
 // One named array (the "array" pool).

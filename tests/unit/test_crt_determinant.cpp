@@ -26,11 +26,7 @@ struct Table {
   explicit Table(const fmpz_mat_t m) : n(fmpz_mat_nrows(m)) {
     for (int64_t j = 0; j < n; ++j) {
       for (int64_t i = 0; i < n; ++i) {
-        mpz_t z;
-        mpz_init(z);
-        fmpz_get_mpz(z, fmpz_mat_entry(m, i, j));
-        values.emplace_back(NewNumberValue(test::NumberFromMpz(z)));
-        mpz_clear(z);
+        values.emplace_back(NewNumberValue(test::NumberFromFmpz(fmpz_mat_entry(m, i, j))));
         entries.push_back(values.back().get());
       }
     }
@@ -167,12 +163,7 @@ TEST_F(CrtDeterminantTest, DeclinesBeyondThePrimeTables) {
   fmpz_init(det);
   fmpz_mat_det(det, m);
   std::vector<Quoly*> output(4, nullptr);
-  NumberRecord d = NewNumberRecord();
-  mpz_t z;
-  mpz_init(z);
-  fmpz_get_mpz(z, det);
-  test::SetFromMpz(*d, z);
-  mpz_clear(z);
+  const NumberRecord d(test::NumberFromFmpz(det));
   EXPECT_FALSE(AdjointByCrt(table.entries.data(), 2, *d, false, output.data()));
   for (Quoly* q : output) EXPECT_EQ(q, nullptr);
   fmpz_clear(det);
@@ -192,12 +183,7 @@ TEST_F(CrtDeterminantTest, AdjointsAndInversesAgreeWithFlint) {
       fmpz_init(den);
       fmpz_mat_det(det, m);
       ASSERT_TRUE(fmpz_mat_inv(inverse, den, m));  // random entries of 10 bits or more
-      NumberRecord d = NewNumberRecord();
-      mpz_t z;
-      mpz_init(z);
-      fmpz_get_mpz(z, det);
-      test::SetFromMpz(*d, z);
-      mpz_clear(z);
+      const NumberRecord d(test::NumberFromFmpz(det));
       const Table table(m);
       std::vector<Quoly*> output(static_cast<size_t>(c.n * c.n), nullptr);
       ASSERT_TRUE(AdjointByCrt(table.entries.data(), c.n, *d, invert, output.data())) << "n = " << c.n;
