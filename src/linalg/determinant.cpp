@@ -25,7 +25,6 @@
 #include "linalg/word_elimination.h"
 #include "linalg/word_ring.h"
 #include "numbers/ring/ground_ring.h"
-#include "poly/poly_node.h"
 #include "value/quoly_arith.h"
 #include "value/quoly_divide.h"
 
