@@ -5,6 +5,7 @@
 namespace zandrel {
 
 std::atomic<bool> InterruptRequested{false};
+int InterruptHolds = 0;
 
 namespace {
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch lock-free atomics");

@@ -1,0 +1,830 @@
+// The modular gcd methods.
+//
+// Images modulo a prime are computed by the gcd driver itself, in the ground ring Z/p borrowed for
+// the purpose (PrimeImageRing). Combining images, by the Chinese remainder theorem over the
+// integers or by interpolation in a variable over Z/p, works on flat arrays of terms: the packed
+// monomial keys of packed_terms.h, in decreasing order, with one word (or one GMP integer) per
+// term; only the finished polynomial goes back into nodes.
+//
+// Every gcd these methods return has been proved by exact division of both operands: a prime or an
+// evaluation point that is unlucky, or a combination that merely stopped changing, can make a
+// wrong candidate, and the proof turns it down (the method then goes on or gives up).
+#include "poly/modular_gcd.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "numbers/integer/random.h"
+#include "numbers/kernels/kernels.h"
+#include "numbers/ring/ground_ring.h"
+#include "numbers/ring/modular_word.h"
+#include "numbers/tables/startup_tables.h"
+#include "poly/gcd_helpers.h"
+#include "poly/packed_terms.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_divide.h"
+#include "poly/poly_gcd.h"
+#include "poly/term_list.h"
+#include "poly/uni_gcd_dense.h"
+
+namespace zandrel {
+
+using packed::CanonicalBuilder;
+using packed::KeyShape;
+
+// ---- The borrowed ground ring ---------------------------------------------------------------------
+
+PrimeImageRing::PrimeImageRing(int32_t p)
+    : wordMode_(WordMode),
+      modularRing_(ModularRing),
+      finiteField_(FiniteField),
+      gf256_(GF256),
+      gf65536_(GF65536),
+      prime_(ModulusIsPrime),
+      modulus_(Modulus) {
+  WordMode = true;
+  ModularRing = true;
+  FiniteField = GF256 = GF65536 = false;
+  ModulusIsPrime = true;
+  Modulus = p;
+}
+
+PrimeImageRing::~PrimeImageRing() {
+  WordMode = wordMode_;
+  ModularRing = modularRing_;
+  FiniteField = finiteField_;
+  GF256 = gf256_;
+  GF65536 = gf65536_;
+  ModulusIsPrime = prime_;
+  Modulus = modulus_;
+}
+
+namespace {
+
+// |n| mod p for a rational-form n, and n mod p in 0..p-1.
+uint32_t MagnitudeModPrime(const Number& n, uint32_t p) {
+  uint64_t r = 0;
+  for (int32_t i = n.count - 1; i >= 0; --i) {
+    const int32_t d = n.digits[i];
+    r = ((r << kDigitBits) + static_cast<uint32_t>(d < 0 ? -d : d)) % p;
+  }
+  return static_cast<uint32_t>(r);
+}
+
+uint32_t NumberModPrime(const Number& n, uint32_t p) {
+  const uint32_t r = MagnitudeModPrime(n, p);
+  return r != 0 && n.digits[n.count - 1] < 0 ? p - r : r;
+}
+
+bool DividesLeadingNumber(int32_t p, const PolyNode* a) {
+  return MagnitudeModPrime(LeadingNumber(a), static_cast<uint32_t>(p)) == 0;
+}
+
+// The inverse of a modulo the prime p (a not divisible by p), independent of the ground ring.
+uint32_t InverseModPrime(uint32_t a, uint32_t p) {
+  int64_t r0 = p, r1 = a % p, s0 = 0, s1 = 1;
+  while (r1 != 0) {
+    const int64_t q = r0 / r1;
+    std::tie(r0, r1) = std::pair(r1, r0 - q * r1);
+    std::tie(s0, s1) = std::pair(s1, s0 - q * s1);
+  }
+  return static_cast<uint32_t>(s0 < 0 ? s0 + p : s0);
+}
+
+void Message(bool extra, const std::string& text) {
+  if (InformativeComments && (!extra || ExtraVerbosity)) WriteLine(text);
+}
+
+// ---- Flat polynomials ---------------------------------------------------------------------------
+
+// Terms in decreasing key order with one word each (residues of the current ring).
+struct WordTerms {
+  std::vector<uint64_t> keys;
+  std::vector<int32_t> words;
+};
+
+// The shape that holds every monomial of a, of b and of any of their divisors.
+bool ShapeFor(KeyShape& shape, const PolyNode* a, const PolyNode* b, bool rational) {
+  return packed::ShapeForProduct(shape, packed::ProfileOperand(a, rational), packed::ProfileOperand(b, rational));
+}
+
+// A word-mode polynomial as terms of the shape.
+WordTerms PackWords(const PolyNode* p, const KeyShape& shape) {
+  packed::PackedTerms packedTerms;
+  packed::PackTerms(packedTerms, p, shape, 0);
+  WordTerms terms;
+  terms.keys = std::move(packedTerms.keys);
+  terms.words.reserve(terms.keys.size());
+  for (const Number* c : packedTerms.coefficients) terms.words.push_back(c->word);
+  return terms;
+}
+
+// The word-mode polynomial of the terms (keys decreasing, words non-zero).
+OwnedPoly BuildWords(const WordTerms& terms, const KeyShape& shape) {
+  CanonicalBuilder builder(shape);
+  for (size_t i = 0; i < terms.keys.size(); ++i) builder.AppendKey(terms.keys[i]).word = terms.words[i];
+  return builder.Finish();
+}
+
+// Terms in any order, with repeated keys, as WordTerms: sorted, equal keys added, zeros dropped.
+WordTerms Collect(std::vector<std::pair<uint64_t, int32_t>>& raw) {
+  std::sort(raw.begin(), raw.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  WordTerms terms;
+  for (size_t i = 0; i < raw.size();) {
+    int32_t sum = 0;
+    const uint64_t key = raw[i].first;
+    for (; i < raw.size() && raw[i].first == key; ++i) sum = ModAdd(Modulus, sum, raw[i].second);
+    if (sum != 0) {
+      terms.keys.push_back(key);
+      terms.words.push_back(sum);
+    }
+  }
+  return terms;
+}
+
+// The exponent of the level at `depth` in a key, and the key without it.
+uint64_t ExponentAt(const KeyShape& shape, int depth, uint64_t key) {
+  return (key / shape.weight[depth]) % shape.radix[depth];
+}
+
+// p with the variable at `depth` below its level replaced by the word c.
+WordTerms EvaluateAt(const WordTerms& p, const KeyShape& shape, int depth, int32_t c) {
+  uint64_t top = 0;
+  for (uint64_t key : p.keys) top = std::max(top, ExponentAt(shape, depth, key));
+  std::vector<int32_t> powers(top + 1, 1);
+  for (uint64_t e = 1; e <= top; ++e) powers[e] = ModMul(powers[e - 1], c);
+  std::vector<std::pair<uint64_t, int32_t>> raw;
+  raw.reserve(p.keys.size());
+  for (size_t i = 0; i < p.keys.size(); ++i) {
+    const uint64_t e = ExponentAt(shape, depth, p.keys[i]);
+    raw.emplace_back(p.keys[i] - e * shape.weight[depth], ModMul(p.words[i], powers[e]));
+  }
+  return Collect(raw);
+}
+
+// For each depth below p's level, whether p's variable there occurs in p.
+void MarkOccurring(const PolyNode* p, int depth, std::vector<bool>& occurs) {
+  for (; p != nullptr; p = p->next) {
+    if (p->isNumber) continue;
+    if (p->exponent != 0) occurs[depth] = true;
+    MarkOccurring(p->coefficient.poly, depth + 1, occurs);
+  }
+}
+
+std::vector<bool> OccurringDepths(const PolyNode* p, int levels) {
+  std::vector<bool> occurs(levels + 1, false);
+  MarkOccurring(p, 0, occurs);
+  return occurs;
+}
+
+// The highest exponent of the variable `depth` levels below p's.
+int32_t DegreeAtDepth(const PolyNode* p, int depth) {
+  int32_t degree = 0;
+  for (; p != nullptr; p = p->next) {
+    if (p->isNumber) continue;
+    degree = std::max(degree, depth == 0 ? p->exponent : DegreeAtDepth(p->coefficient.poly, depth - 1));
+    if (depth == 0) break;
+  }
+  return degree;
+}
+
+// The coefficient of the leading power of p's variable: a polynomial one level down or a number.
+const PolyNode* LeadingCoefficient(const PolyNode* p) { return p->isNumber ? p : p->coefficient.poly; }
+
+}  // namespace
+
+// ---- Images ------------------------------------------------------------------------------------------
+
+OwnedPoly ReduceModPrime(const PolyNode* p) {
+  TermList list;
+  for (; p != nullptr; p = p->next) {
+    if (p->isNumber) {
+      NumberRecord c = NewNumberRecord();
+      c->word = static_cast<int32_t>(NumberModPrime(*p->coefficient.number, static_cast<uint32_t>(Modulus)));
+      list.AppendNumber(std::move(c));
+    } else {
+      list.AppendCoefficient(ReduceModPrime(p->coefficient.poly).release(), p->exponent);
+    }
+  }
+  return OwnedPoly(list.Finish());
+}
+
+int OccurringVariables(PolyVar* var, const PolyNode* a, const PolyNode* b) {
+  const int levels = PolyVarCount - var->level;
+  const std::vector<bool> inA = OccurringDepths(a, levels), inB = OccurringDepths(b, levels);
+  int count = 0;
+  for (int depth = 0; depth <= levels; ++depth) count += inA[depth] || inB[depth];
+  return count;
+}
+
+bool ProvedDivisor(PolyVar* var, const PolyNode* m, const PolyNode* n) {
+  PolyNode* copy = CopyPoly(n);
+  TrialFlags flags;
+  flags.consumeN = true;
+  flags.pretest = true;  // a point where m does not divide n ends the test early; no verdict is final
+  const bool divides = trial_poly_divide_noq(flags, var, m, copy);
+  GivePoly(copy);
+  return divides;
+}
+
+ModularDegree ModularDegreeTest(const Number* primes, int count, PolyVar* var, const PolyNode* a,
+                                const PolyNode* b) {
+  ModularDegree result;
+  for (int i = 0; i < count; ++i) {
+    const int32_t p = primes[i].word;
+    if (DividesLeadingNumber(p, a) || DividesLeadingNumber(p, b)) continue;
+    PrimeImageRing ring(p);
+    const OwnedPoly x = ReduceModPrime(a), y = ReduceModPrime(b);
+    PolyNode* g = nullptr;
+    polygcd(var, false, true, false, g, x.get(), y.get());
+    const OwnedPoly image(g);
+    result.ran = true;
+    result.degree = LevelDegree(image.get());
+    result.degreeZero = result.degree == 0;
+    result.constant = IsConstant(image.get());
+    break;
+  }
+  return result;
+}
+
+// ---- The multi-modular gcd over the integers ------------------------------------------------------
+
+namespace {
+
+struct BigInt {
+  mpz_t v;
+  BigInt() { mpz_init(v); }
+  BigInt(BigInt&& other) noexcept {
+    mpz_init(v);
+    mpz_swap(v, other.v);
+  }
+  BigInt& operator=(BigInt&& other) noexcept {
+    mpz_swap(v, other.v);
+    return *this;
+  }
+  ~BigInt() { mpz_clear(v); }
+  BigInt(const BigInt&) = delete;
+  BigInt& operator=(const BigInt&) = delete;
+};
+
+void MpzFromNumber(mpz_ptr out, const Number& n) {
+  mp_limb_t* limbs = mpz_limbs_write(out, LimbsForDigits(n.count));
+  const int32_t count = DigitsToLimbs(limbs, n.digits, n.count);
+  mpz_limbs_finish(out, n.digits[n.count - 1] < 0 ? -count : count);
+}
+
+void NumberFromMpz(Number& n, mpz_srcptr z, std::vector<int32_t>& digits) {
+  const auto limbs = static_cast<int32_t>(mpz_size(z));
+  const auto count = static_cast<int32_t>(std::max<int64_t>(1, DigitsForLimbs(limbs)));
+  digits.assign(static_cast<size_t>(count), 0);
+  LimbsToDigits(digits.data(), count, mpz_limbs_read(z), limbs, mpz_sgn(z) < 0 ? -1 : 1);
+  NumFromDigits(n, count, digits.data());
+}
+
+// The most base-2^28 digits of a number of p.
+int32_t LargestDigitCount(const PolyNode* p) {
+  int32_t most = 0;
+  for (; p != nullptr; p = p->next) {
+    most = std::max(most, p->isNumber ? p->coefficient.number->count : LargestDigitCount(p->coefficient.poly));
+  }
+  return most;
+}
+
+// The primes of the method: the global table from a random start, then the 16-bit primes.
+class PrimeSequence {
+ public:
+  PrimeSequence() : index_(74 - RandomWord15() % 64) {}
+  // The next prime; 0 when both tables are used up.
+  int32_t Next() {
+    if (!sixteenBit_) {
+      if (index_ <= kProductPrimeCount) return ProductPrimes[index_++].word;
+      sixteenBit_ = true;
+      index_ = 1;
+    }
+    return index_ <= kBigPrimeCount ? BigPrimes[index_++] : 0;
+  }
+
+ private:
+  int index_;
+  bool sixteenBit_ = false;
+};
+
+bool Univariate(const PolyNode* p) { return AllCoefficientsNumbers(p); }
+
+// The residues of a univariate rational-form polynomial, from the constant term up.
+DensePoly DenseResidues(const PolyNode* p, uint32_t prime) {
+  DensePoly dense(static_cast<size_t>(LevelDegree(p)) + 1, 0);
+  for (; p != nullptr; p = p->next) {
+    const Number& c = p->isNumber ? *p->coefficient.number : *p->coefficient.poly->coefficient.number;
+    dense[p->isNumber ? 0 : static_cast<size_t>(p->exponent)] = NumberModPrime(c, prime);
+  }
+  return dense;
+}
+
+// The monic gcd of the images of a and b modulo p, as terms of the shape; false when p lowers a
+// degree. Univariate images go straight to the dense gcd on word arrays.
+bool GcdImage(PolyVar* var, int32_t p, const PolyNode* a, const PolyNode* b, const KeyShape& shape,
+              WordTerms& image) {
+  PrimeImageRing ring(p);
+  if (Univariate(a) && Univariate(b)) {
+    DensePoly x = DenseResidues(a, static_cast<uint32_t>(p)), y = DenseResidues(b, static_cast<uint32_t>(p));
+    if (x.back() == 0 || y.back() == 0) return false;
+    if (x.size() < y.size()) std::swap(x, y);
+    DenseGcd(hgcd_cut, x, y, nullptr);
+    DenseMakeMonic(x);
+    image.keys.clear();
+    image.words.clear();
+    for (size_t e = x.size(); e-- > 0;) {
+      if (x[e] == 0) continue;
+      image.keys.push_back(e);
+      image.words.push_back(static_cast<int32_t>(x[e]));
+    }
+    return true;
+  }
+  const OwnedPoly x = ReduceModPrime(a), y = ReduceModPrime(b);
+  if (LevelDegree(x.get()) != LevelDegree(a) || LevelDegree(y.get()) != LevelDegree(b)) return false;
+  PolyNode* g = nullptr;
+  polygcd(var, false, true, false, g, x.get(), y.get());
+  const OwnedPoly monic(g);
+  image = PackWords(monic.get(), shape);
+  return true;
+}
+
+// A polynomial over the integers known modulo M: its coefficients in the symmetric range.
+class CrtCombination {
+ public:
+  CrtCombination() { mpz_set_ui(modulus_.v, 1); }
+
+  bool Empty() const { return keys_.empty(); }
+  uint64_t LeadingKey() const { return keys_.front(); }
+  mpz_srcptr Modulus() const { return modulus_.v; }
+  size_t Digits() const { return mpz_sizeinbase(modulus_.v, 2) / kDigitBits + 1; }
+  bool UsesPrime(uint32_t p) const { return mpz_fdiv_ui(modulus_.v, p) == 0; }
+
+  // Starts again from the image alone: c * (image words), lifted.
+  void Restart(const WordTerms& image, uint32_t p, uint32_t scale) {
+    keys_.clear();
+    coefficients_.clear();
+    mpz_set_ui(modulus_.v, 1);
+    Fold(image, p, scale);
+  }
+
+  // Folds in scale * image modulo p in mixed-radix form; whether any coefficient changed.
+  bool Fold(const WordTerms& image, uint32_t p, uint32_t scale) {
+    const uint32_t inverse = InverseModPrime(static_cast<uint32_t>(mpz_fdiv_ui(modulus_.v, p)), p);
+    std::vector<uint64_t> keys;
+    std::vector<BigInt> coefficients;
+    keys.reserve(std::max(keys_.size(), image.keys.size()));
+    coefficients.reserve(keys.capacity());
+    bool changed = false;
+    size_t i = 0, j = 0;
+    while (i < keys_.size() || j < image.keys.size()) {
+      const bool mine = i < keys_.size() && (j == image.keys.size() || keys_[i] >= image.keys[j]);
+      const bool theirs = j < image.keys.size() && (i == keys_.size() || image.keys[j] >= keys_[i]);
+      const uint64_t key = mine ? keys_[i] : image.keys[j];
+      BigInt c;
+      if (mine) c = std::move(coefficients_[i++]);
+      const uint64_t v = theirs ? uint64_t{static_cast<uint32_t>(image.words[j++])} * scale % p : 0;
+      const uint64_t old = mpz_fdiv_ui(c.v, p);
+      uint64_t delta = (v + p - old) % p * inverse % p;
+      if (delta != 0) {
+        changed = true;
+        if (delta > p / 2) {
+          mpz_submul_ui(c.v, modulus_.v, p - delta);
+        } else {
+          mpz_addmul_ui(c.v, modulus_.v, delta);
+        }
+      }
+      if (mpz_sgn(c.v) != 0) {
+        keys.push_back(key);
+        coefficients.push_back(std::move(c));
+      }
+    }
+    keys_ = std::move(keys);
+    coefficients_ = std::move(coefficients);
+    mpz_mul_ui(modulus_.v, modulus_.v, p);
+    return changed;
+  }
+
+  // The primitive polynomial of the coefficients, with a positive leading number (rational mode).
+  OwnedPoly Primitive(const KeyShape& shape) const {
+    BigInt content;
+    for (const BigInt& c : coefficients_) mpz_gcd(content.v, content.v, c.v);
+    if (mpz_sgn(coefficients_.front().v) < 0) mpz_neg(content.v, content.v);
+    CanonicalBuilder builder(shape);
+    BigInt quotient;
+    std::vector<int32_t> digits;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      mpz_divexact(quotient.v, coefficients_[i].v, content.v);
+      NumberFromMpz(builder.AppendKey(keys_[i]), quotient.v, digits);
+    }
+    return builder.Finish();
+  }
+
+ private:
+  std::vector<uint64_t> keys_;
+  std::vector<BigInt> coefficients_;
+  BigInt modulus_;
+};
+
+// The degree in the main variable of a term of the shape.
+int32_t MainDegree(const KeyShape& shape, uint64_t key) { return static_cast<int32_t>(ExponentAt(shape, 0, key)); }
+
+// The first image alone, made primitive, when it divides both operands: the gcd at once. A
+// constant image proves the primitive operands coprime.
+bool FirstImageSuffices(PolyVar* var, const CrtCombination& first, const KeyShape& shape, PolyNode*& g,
+                        const PolyNode* a, const PolyNode* b) {
+  OwnedPoly candidate = first.Primitive(shape);
+  if (IsConstant(candidate.get())) {
+    Deliver(g, ConstantPoly(1).release());
+    return true;
+  }
+  if (!ProvedDivisor(var, candidate.get(), b) || !ProvedDivisor(var, candidate.get(), a)) return false;
+  Deliver(g, candidate.release());
+  return true;
+}
+
+}  // namespace
+
+bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNode* b) {
+  KeyShape shape;
+  if (!ShapeFor(shape, a, b, true)) return false;
+  BigInt gamma, leading;
+  MpzFromNumber(gamma.v, LeadingNumber(a));
+  MpzFromNumber(leading.v, LeadingNumber(b));
+  mpz_gcd(gamma.v, gamma.v, leading.v);
+  const size_t digitBound = 4 * static_cast<size_t>(std::max(LargestDigitCount(a), LargestDigitCount(b)));
+  PrimeSequence primes;
+  CrtCombination result;
+  WordTerms image;
+  int used = 0;
+  bool first = true;
+  for (;;) {
+    CheckInterrupt();
+    const int32_t p = primes.Next();
+    if (p == 0) return false;
+    if (DividesLeadingNumber(p, a) || DividesLeadingNumber(p, b) || result.UsesPrime(static_cast<uint32_t>(p))) {
+      continue;
+    }
+    if (used > 10 && result.Digits() > digitBound) return false;
+    if (!GcdImage(var, p, a, b, shape, image)) continue;
+    ++used;
+    const auto prime = static_cast<uint32_t>(p);
+    const auto scale = static_cast<uint32_t>(mpz_fdiv_ui(gamma.v, prime));
+    if (first || image.keys.front() < result.LeadingKey()) {
+      // The first image, or one of lower degree than every image before: those were unlucky.
+      result.Restart(image, prime, scale);
+      if (first && 2 * scale < prime && FirstImageSuffices(var, result, shape, g, a, b)) return true;
+      first = false;
+      continue;
+    }
+    if (image.keys.front() > result.LeadingKey()) {
+      Message(true, " *** Alert. spurious factor in gcd. " + std::to_string(p) + " " +
+                        std::to_string(MainDegree(shape, image.keys.front())) + " " +
+                        std::to_string(MainDegree(shape, result.LeadingKey())));
+      continue;
+    }
+    const bool gammaBelowModulus = mpz_cmp(gamma.v, result.Modulus()) < 0;
+    const bool changed = result.Fold(image, prime, scale);
+    if (changed || !gammaBelowModulus) continue;
+    // One more prime changed nothing: the candidate, proved by division or given more primes.
+    if (result.Empty()) {
+      InternalError(true, "Basic mod method. r is nil.");
+      return false;
+    }
+    OwnedPoly candidate = result.Primitive(shape);
+    if (ProvedDivisor(var, candidate.get(), b) && ProvedDivisor(var, candidate.get(), a)) {
+      Deliver(g, candidate.release());
+      return true;
+    }
+  }
+}
+
+// ---- Evaluation and interpolation over Z/p ---------------------------------------------------------
+
+namespace {
+
+// Distinct points for the interpolation, spread at random over 0..p-1.
+class PointSequence {
+ public:
+  // The next point, `left` more being needed; -1 when none is left.
+  int32_t Next(int32_t left) {
+    const int32_t room = Modulus - 1 - (last_ < 0 ? 0 : last_);
+    const int32_t step = room / left;
+    if (step <= 0) return -1;
+    if (last_ < 0) {
+      last_ = step == 1 ? 0 : 1 + Rand31() % step;
+    } else {
+      last_ += 1 + Rand31() % step;
+    }
+    return last_;
+  }
+
+ private:
+  int32_t last_ = -1;
+};
+
+// The polynomial in y through the points (c_i, v_i), by Newton's divided differences; coefficients
+// from y^0 up. `inverses[i][j]` is 1 / (c_i - c_j) for j < i.
+std::vector<int32_t> Interpolate(const std::vector<int32_t>& c, std::vector<int32_t> v,
+                                 const std::vector<std::vector<int32_t>>& inverses) {
+  const size_t n = c.size();
+  for (size_t j = 1; j < n; ++j) {
+    for (size_t i = n - 1; i >= j; --i) v[i] = ModMul(ModSub(Modulus, v[i - 1], v[i]), inverses[i][i - j]);
+  }
+  std::vector<int32_t> poly(n, 0);
+  poly[0] = v[n - 1];
+  size_t degree = 0;
+  for (size_t i = n - 1; i-- > 0;) {
+    // poly := poly * (y - c_i) + v_i
+    const int32_t minusC = WordNegate(c[i]);
+    poly[degree + 1] = poly[degree];
+    for (size_t k = degree; k > 0; --k) poly[k] = ModAdd(Modulus, poly[k - 1], ModMul(poly[k], minusC));
+    poly[0] = ModAdd(Modulus, ModMul(poly[0], minusC), v[i]);
+    ++degree;
+  }
+  return poly;
+}
+
+// The images g_c (terms without y) interpolated in y, y at `depth`; false when the result has a
+// power of y beyond the shape.
+bool InterpolateImages(const std::vector<int32_t>& points, const std::vector<WordTerms>& images,
+                       const KeyShape& shape, int depth, WordTerms& result) {
+  const size_t n = points.size();
+  std::vector<std::vector<int32_t>> inverses(n);
+  for (size_t i = 0; i < n; ++i) {
+    inverses[i].resize(i);
+    for (size_t j = 0; j < i; ++j) inverses[i][j] = ModInverse(ModSub(Modulus, points[j], points[i]));
+  }
+  std::vector<uint64_t> keys;
+  for (const WordTerms& image : images) keys.insert(keys.end(), image.keys.begin(), image.keys.end());
+  std::sort(keys.begin(), keys.end(), std::greater<>());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<size_t> position(n, 0);
+  std::vector<std::pair<uint64_t, int32_t>> raw;
+  std::vector<int32_t> values(n);
+  for (uint64_t key : keys) {
+    for (size_t i = 0; i < n; ++i) {
+      const WordTerms& image = images[i];
+      size_t& at = position[i];
+      values[i] = at < image.keys.size() && image.keys[at] == key ? image.words[at++] : 0;
+    }
+    const std::vector<int32_t> poly = Interpolate(points, values, inverses);
+    for (size_t e = 0; e < n; ++e) {
+      if (poly[e] == 0) continue;
+      if (e >= shape.radix[depth]) return false;
+      raw.emplace_back(key + e * shape.weight[depth], poly[e]);
+    }
+  }
+  result = Collect(raw);
+  return true;
+}
+
+// g_c scaled so that its leading coefficient is lc_c (both at var's level); false when the
+// division is not exact.
+bool ScaleToLeading(PolyVar* var, OwnedPoly& g, const PolyNode* lc) {
+  const OwnedPoly lcG(WrappedLeadingCoefficient(g.get()));
+  OwnedPoly factor;
+  if (IsConstant(lcG.get())) {
+    PolyNode* q = nullptr;
+    FastestPolyQuot(q, lcG.get(), lc);
+    factor.reset(q);
+  } else {
+    bool failed = false;
+    PolyNode* q = nullptr;
+    poly_divide(failed, var, q, lcG.get(), lc);
+    factor.reset(q);
+    if (failed) return false;
+  }
+  UpdateOwned(g, [&](PolyNode*& x) { MultiplyBy(var, x, factor.get()); });
+  return true;
+}
+
+// One attempt: the gcd of a and b through images at D + 1 values of the variable at `depth`.
+bool sub_mod_multivar_Chinese(PolyVar* var, int depth, int32_t bound, OwnedPoly& g, const PolyNode* a,
+                              const PolyNode* b) {
+  KeyShape shape;
+  if (!ShapeFor(shape, a, b, false)) return false;
+  // l: the gcd of the leading coefficients, which the gcd's leading coefficient divides.
+  PolyNode* raw = nullptr;
+  polygcd(NextVar(var), false, true, false, raw, LeadingCoefficient(a), LeadingCoefficient(b));
+  const OwnedPoly l(WrapOnce(raw));
+  const bool scaled = !IsConstant(l.get());
+  const int32_t needed = bound + DegreeAtDepth(l.get(), depth) + 1;
+  const WordTerms aTerms = PackWords(a, shape), bTerms = PackWords(b, shape);
+  const WordTerms lTerms = scaled ? PackWords(l.get(), shape) : WordTerms{};
+  PointSequence sequence;
+  std::vector<int32_t> points;
+  std::vector<WordTerms> images;
+  int32_t lowest = -1;  // the lowest degree of an image so far: higher ones are unlucky
+  while (static_cast<int32_t>(points.size()) < needed) {
+    CheckInterrupt();
+    const int32_t c = sequence.Next(needed - static_cast<int32_t>(points.size()));
+    if (c < 0) return false;
+    const OwnedPoly x = BuildWords(EvaluateAt(aTerms, shape, depth, c), shape);
+    const OwnedPoly y = BuildWords(EvaluateAt(bTerms, shape, depth, c), shape);
+    if (LevelDegree(x.get()) != LevelDegree(a) || LevelDegree(y.get()) != LevelDegree(b)) continue;
+    PolyNode* image = nullptr;
+    polygcd(var, false, true, false, image, x.get(), y.get());
+    OwnedPoly gc(image);
+    if (scaled && !ScaleToLeading(var, gc, BuildWords(EvaluateAt(lTerms, shape, depth, c), shape).get())) continue;
+    const int32_t degree = LevelDegree(gc.get());
+    if (lowest >= 0 && degree > lowest) continue;
+    if (degree < lowest) {
+      points.clear();
+      images.clear();
+    }
+    lowest = degree;
+    points.push_back(c);
+    images.push_back(PackWords(gc.get(), shape));
+  }
+  WordTerms combined;
+  if (!InterpolateImages(points, images, shape, depth, combined)) return false;
+  OwnedPoly result = BuildWords(combined, shape);
+  if (scaled && !IsConstant(result.get()) && LevelDegree(result.get()) > 0) {
+    // The factor l brought in, free of var's variable: the content.
+    PolyNode* c = nullptr;
+    content(false, false, var, c, result.get());
+    const OwnedPoly wrapped(WrapOnce(c));
+    if (!IsConstant(wrapped.get())) {
+      bool failed = false;
+      PolyNode* q = nullptr;
+      poly_divide(failed, var, q, wrapped.get(), result.get());
+      OwnedPoly quotient(q);
+      if (failed) {
+        Message(false, "poly divide retry, sub_multivar 2");
+        return false;
+      }
+      result = std::move(quotient);
+    }
+  }
+  if (LevelDegree(result.get()) == 0) result = ConstantPoly(1);
+  UpdateOwned(result, MakeMonic);
+  g = std::move(result);
+  return true;
+}
+
+// Whether g is the gcd of primitive a and b: a constant, or proved to divide both.
+bool Verified(PolyVar* var, const PolyNode* g, const PolyNode* a, const PolyNode* b) {
+  return IsConstant(g) || (ProvedDivisor(var, g, a) && ProvedDivisor(var, g, b));
+}
+
+// p with the variables of its level and of the level `depth` below exchanged.
+OwnedPoly SwapLevels(const PolyNode* p, int depth) {
+  KeyShape shape;
+  ShapeFor(shape, p, p, false);
+  KeyShape swapped = shape;
+  std::swap(swapped.radix[0], swapped.radix[depth]);
+  swapped.box = 1;
+  for (int k = swapped.levels - 1; k >= 0; --k) {
+    swapped.weight[k] = swapped.box;
+    swapped.box *= swapped.radix[k];
+  }
+  const WordTerms terms = PackWords(p, shape);
+  std::vector<std::pair<uint64_t, int32_t>> raw;
+  std::vector<uint32_t> exponents(shape.levels);
+  for (size_t i = 0; i < terms.keys.size(); ++i) {
+    shape.Decode(terms.keys[i], 0, exponents.data());
+    std::swap(exponents[0], exponents[depth]);
+    uint64_t key = 0;
+    for (int k = 0; k < shape.levels; ++k) key += exponents[k] * swapped.weight[k];
+    raw.emplace_back(key, terms.words[i]);
+  }
+  return BuildWords(Collect(raw), swapped);
+}
+
+// Up to three attempts; the bound is raised after a candidate that is not the gcd and moved by
+// `secondStep` before the second attempt after a failure.
+bool Attempts(PolyVar* var, int depth, int32_t bound, int32_t secondStep, const char* pass, const char* verified,
+              OwnedPoly& g, const PolyNode* a, const PolyNode* b) {
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (sub_mod_multivar_Chinese(var, depth, std::max(bound, 1), g, a, b)) {
+      if (Verified(var, g.get(), a, b)) return true;
+      Message(false, std::string(verified) + std::to_string(attempt));
+      g.reset();
+      ++bound;
+    } else {
+      Message(true, std::string(pass) + std::to_string(attempt));
+      if (attempt == 1) bound += secondStep;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool mod_multivar_Chinese(PolyVar* var, int32_t bound, PolyNode*& g, const PolyNode* a, const PolyNode* b) {
+  const int32_t sizeA = WeightedSize(a), sizeB = WeightedSize(b);
+  if (sizeA + sizeB <= 119 || (sizeA <= 94 && sizeB <= 94)) return false;
+  const int levels = PolyVarCount - var->level;
+  const std::vector<bool> inA = OccurringDepths(a, levels), inB = OccurringDepths(b, levels);
+  int depth = 1;
+  while (depth <= levels && !inA[depth] && !inB[depth]) ++depth;
+  if (depth > levels) return false;
+  // The part of the gcd free of y is the gcd of the contents with respect to y.
+  const int levelY = var->level + depth;
+  PolyNode* raw = nullptr;
+  general_content(var, raw, levelY, a);
+  const OwnedPoly contentA(raw);
+  raw = nullptr;
+  general_content(var, raw, levelY, b);
+  const OwnedPoly contentB(raw);
+  raw = nullptr;
+  polygcd(var, false, true, false, raw, contentA.get(), contentB.get());
+  const OwnedPoly g0(raw);
+  OwnedPoly x(CopyPoly(a)), y(CopyPoly(b));
+  if (!IsConstant(g0.get())) {
+    for (OwnedPoly* p : {&x, &y}) {
+      bool failed = false;
+      PolyNode* q = nullptr;
+      poly_divide(failed, var, q, g0.get(), p->get());
+      OwnedPoly quotient(q);
+      if (failed) {
+        Message(false, "mod multivar poly_divide retry");
+        return false;
+      }
+      *p = std::move(quotient);
+    }
+    bound = std::max(bound - LevelDegree(g0.get()), 1);
+  }
+  OwnedPoly found;
+  if (LevelDegree(x.get()) == 0 || LevelDegree(y.get()) == 0) {
+    found = ConstantPoly(1);
+  } else if (!Attempts(var, depth, bound, 1, "sub_mod_multivar_Chinese retry, 1 B, ",
+                       "sub_mod_multivar_Chinese retry, 1 A, ", found, x.get(), y.get())) {
+    const OwnedPoly xs = SwapLevels(x.get(), depth), ys = SwapLevels(y.get(), depth);
+    const int32_t swappedBound = std::min(LevelDegree(xs.get()), LevelDegree(ys.get()));
+    Message(false, "sub_mod_multivar_Chinese retry, swap levels " + std::to_string(swappedBound));
+    OwnedPoly swappedGcd;
+    if (!Attempts(var, depth, swappedBound, -1, "sub_mod_multivar_Chinese retry, 2 B, ",
+                  "Sub_mod_multivar_Chinese retry, 2 A, ", swappedGcd, xs.get(), ys.get())) {
+      Message(false, "*** Zandrel warning. mod_multivar_Chinese gave up, 4 passes. ");
+      return false;
+    }
+    found = SwapLevels(swappedGcd.get(), depth);
+    UpdateOwned(found, MakeMonic);
+  }
+  if (!IsConstant(g0.get())) UpdateOwned(found, [&](PolyNode*& p) { MultiplyBy(var, p, g0.get()); });
+  UpdateOwned(found, MakeMonic);
+  Deliver(g, found.release());
+  return true;
+}
+
+// ---- Variables in one operand only ---------------------------------------------------------------
+
+namespace {
+
+// Values substituted for variables that occur in one operand only: a row chosen at random, the
+// entry by level.
+constexpr int kValueRows = 6;
+constexpr int kValueColumns = 8;
+constexpr int32_t kEvaluationValues[kValueRows][kValueColumns] = {
+    {3, 5, 7, 11, 13, 17, 19, 23},       {29, 31, 37, 41, 43, 47, 53, 59},   {2, 9, 15, 21, 25, 27, 33, 35},
+    {61, 67, 71, 73, 79, 83, 89, 97},   {4, 6, 8, 10, 12, 14, 16, 18},      {101, 103, 107, 109, 113, 127, 131, 137},
+};
+
+// p with the variable at `depth` replaced by a value of the table that keeps p's degree; the
+// internal error when none does.
+OwnedPoly SubstituteKeepingDegree(PolyVar* var, int depth, int row, const PolyNode* p, const char* failure) {
+  KeyShape shape;
+  ShapeFor(shape, p, p, false);
+  const WordTerms terms = PackWords(p, shape);
+  const int column = (var->level + depth) % kValueColumns;
+  for (int r = 0; r < kValueRows; ++r) {
+    const int32_t value = kEvaluationValues[(row + r) % kValueRows][column];
+    OwnedPoly reduced = BuildWords(EvaluateAt(terms, shape, depth, FiniteField ? value : value % Modulus), shape);
+    if (LevelDegree(reduced.get()) == LevelDegree(p)) return reduced;
+  }
+  InternalError(true, failure);
+  return OwnedPoly(CopyPoly(p));
+}
+
+}  // namespace
+
+bool find_missing_vars(PolyVar* var, OwnedPoly& a, OwnedPoly& b) {
+  const int levels = PolyVarCount - var->level;
+  const std::vector<bool> inA = OccurringDepths(a.get(), levels), inB = OccurringDepths(b.get(), levels);
+  int onlyOne = 0;
+  for (int depth = 1; depth <= levels; ++depth) onlyOne += inA[depth] != inB[depth];
+  if (onlyOne <= 2) return false;
+  const int row = RandomWord15() % kValueRows;
+  for (int depth = 1; depth <= levels; ++depth) {
+    if (inA[depth] == inB[depth]) continue;
+    if (inA[depth]) {
+      a = SubstituteKeepingDegree(var, depth, row, a.get(), "u deg changed, find_missing_vars, can't recover.");
+    } else {
+      b = SubstituteKeepingDegree(var, depth, row, b.get(), "v deg changed, find_missing_vars, can't recover.");
+    }
+  }
+  return true;
+}
+
+}  // namespace zandrel
