@@ -14,6 +14,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "numbers/ring/modular_word.h"
 #include "numbers/tables/startup_tables.h"
 #include "poly/gcd_helpers.h"
+#include "poly/dense_modular.h"
 #include "poly/packed_terms.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_divide.h"
@@ -235,26 +237,6 @@ bool ProvedDivisor(PolyVar* var, const PolyNode* m, const PolyNode* n) {
   return divides;
 }
 
-ModularDegree ModularDegreeTest(const Number* primes, int count, PolyVar* var, const PolyNode* a,
-                                const PolyNode* b) {
-  ModularDegree result;
-  for (int i = 0; i < count; ++i) {
-    const int32_t p = primes[i].word;
-    if (DividesLeadingNumber(p, a) || DividesLeadingNumber(p, b)) continue;
-    PrimeImageRing ring(p);
-    const OwnedPoly x = ReduceModPrime(a), y = ReduceModPrime(b);
-    PolyNode* g = nullptr;
-    polygcd(var, false, true, false, g, x.get(), y.get());
-    const OwnedPoly image(g);
-    result.ran = true;
-    result.degree = LevelDegree(image.get());
-    result.degreeZero = result.degree == 0;
-    result.constant = IsConstant(image.get());
-    break;
-  }
-  return result;
-}
-
 // ---- The multi-modular gcd over the integers ------------------------------------------------------
 
 namespace {
@@ -298,14 +280,15 @@ int32_t LargestDigitCount(const PolyNode* p) {
   return most;
 }
 
-// The primes of the method: the global table from a random start, then the 16-bit primes.
+// The primes of the method: the primes just below the largest modulus from a random start, then the
+// 16-bit primes. The larger the primes, the fewer images a gcd needs.
 class PrimeSequence {
  public:
   PrimeSequence() : index_(74 - RandomWord15() % 64) {}
   // The next prime; 0 when both tables are used up.
   int32_t Next() {
     if (!sixteenBit_) {
-      if (index_ <= kProductPrimeCount) return ProductPrimes[index_++].word;
+      if (index_ <= kLargePrimeCount) return LargePrimes[index_++];
       sixteenBit_ = true;
       index_ = 1;
     }
@@ -438,23 +421,144 @@ class CrtCombination {
 // The degree in the main variable of a term of the shape.
 int32_t MainDegree(const KeyShape& shape, uint64_t key) { return static_cast<int32_t>(ExponentAt(shape, 0, key)); }
 
-// The first image alone, made primitive, when it divides both operands: the gcd at once. A
-// constant image proves the primitive operands coprime.
-bool FirstImageSuffices(PolyVar* var, const CrtCombination& first, const KeyShape& shape, PolyNode*& g,
-                        const PolyNode* a, const PolyNode* b) {
-  OwnedPoly candidate = first.Primitive(shape);
-  if (IsConstant(candidate.get())) {
-    Deliver(g, ConstantPoly(1).release());
-    return true;
+// ---- Division proved by quotients modulo large primes (univariate) ----
+
+// 1 / f mod x^k (f(0) non-zero) over Z/p, by Newton's iteration.
+DensePoly SeriesInverse(uint32_t p, const DensePoly& f, size_t k) {
+  const ResidueWords w(p);
+  DensePoly g{InverseModPrime(f[0], p)}, fg, correction;
+  for (size_t have = 1; have < k;) {
+    const size_t next = std::min(2 * have, k);
+    // g := g + g (1 - f g) mod x^next; 1 - f g vanishes below x^have.
+    DensePoly head(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(std::min(f.size(), next)));
+    DenseModularProduct(p, fg, head, g);
+    fg.resize(next, 0);
+    DensePoly error(next - have);
+    for (size_t i = have; i < next; ++i) error[i - have] = w.Sub(0, fg[i]);
+    while (!error.empty() && error.back() == 0) error.pop_back();
+    DenseModularProduct(p, correction, g, error);
+    g.resize(next, 0);
+    for (size_t i = 0; i < correction.size() && have + i < next; ++i) g[have + i] = w.Add(g[have + i], correction[i]);
+    have = next;
   }
-  if (!ProvedDivisor(var, candidate.get(), b) || !ProvedDivisor(var, candidate.get(), a)) return false;
-  Deliver(g, candidate.release());
-  return true;
+  return g;
+}
+
+// The quotient n / d over Z/p when d divides n (deg n >= deg d, lc d a unit); false otherwise.
+bool DenseExactQuotient(uint32_t p, const DensePoly& d, const DensePoly& n, DensePoly& quotient) {
+  const size_t k = n.size() - d.size() + 1;
+  DensePoly reversedN(n.rbegin(), n.rbegin() + static_cast<std::ptrdiff_t>(k));
+  const DensePoly reversedD(d.rbegin(), d.rend());
+  while (!reversedN.empty() && reversedN.back() == 0) reversedN.pop_back();
+  DensePoly product;
+  DenseModularProduct(p, product, reversedN, SeriesInverse(p, reversedD, k));
+  product.resize(k, 0);
+  quotient.assign(product.rbegin(), product.rend());
+  while (!quotient.empty() && quotient.back() == 0) quotient.pop_back();
+  DenseModularProduct(p, product, quotient, d);
+  return product == n;
+}
+
+// The coefficients of a univariate rational-form polynomial as GMP integers, constant term first.
+std::vector<BigInt> DenseIntegers(const PolyNode* p) {
+  std::vector<BigInt> dense(static_cast<size_t>(LevelDegree(p)) + 1);
+  for (; p != nullptr; p = p->next) {
+    const Number& c = p->isNumber ? *p->coefficient.number : *p->coefficient.poly->coefficient.number;
+    MpzFromNumber(dense[p->isNumber ? 0 : static_cast<size_t>(p->exponent)].v, c);
+  }
+  return dense;
+}
+
+size_t LargestBits(const std::vector<BigInt>& p) {
+  size_t bits = 0;
+  for (const BigInt& c : p) bits = std::max(bits, mpz_sizeinbase(c.v, 2));
+  return bits;
+}
+
+DensePoly DenseModulo(const std::vector<BigInt>& p, uint32_t prime) {
+  DensePoly dense(p.size());
+  for (size_t i = 0; i < p.size(); ++i) dense[i] = static_cast<uint32_t>(mpz_fdiv_ui(p[i].v, prime));
+  while (!dense.empty() && dense.back() == 0) dense.pop_back();
+  return dense;
+}
+
+// Whether the univariate d (primitive, not constant) divides n over the integers. The quotients
+// modulo large primes are combined into Q with d Q = n modulo their product M; once
+// |d| |Q| min(len d, len Q) + |n| < M / 2 in the largest coefficients, d Q = n holds exactly. A
+// prime modulo which d does not divide n disproves it.
+bool ProvedUnivariateDivisor(const PolyNode* d, const PolyNode* n) {
+  if (LevelDegree(n) < LevelDegree(d)) return false;
+  const std::vector<BigInt> divisor = DenseIntegers(d), dividend = DenseIntegers(n);
+  const size_t divisorBits = LargestBits(divisor), dividendBits = LargestBits(dividend);
+  const size_t length = std::min(divisor.size(), dividend.size() - divisor.size() + 1);
+  const auto lengthBits = static_cast<size_t>(std::bit_width(length));
+  std::vector<BigInt> quotient(dividend.size() - divisor.size() + 1);
+  BigInt modulus, scratch;
+  mpz_set_ui(modulus.v, 1);
+  for (int index = kLargePrimeCount; index > 0; --index) {
+    CheckInterrupt();
+    const auto p = static_cast<uint32_t>(LargePrimes[index]);
+    if (mpz_fdiv_ui(divisor.back().v, p) == 0) continue;
+    DensePoly q;
+    if (!DenseExactQuotient(p, DenseModulo(divisor, p), DenseModulo(dividend, p), q)) return false;
+    q.resize(quotient.size(), 0);
+    const uint32_t inverse = InverseModPrime(static_cast<uint32_t>(mpz_fdiv_ui(modulus.v, p)), p);
+    for (size_t i = 0; i < quotient.size(); ++i) {
+      const uint64_t old = mpz_fdiv_ui(quotient[i].v, p);
+      const uint64_t delta = (q[i] + p - old) % p * inverse % p;
+      if (delta > p / 2) {
+        mpz_submul_ui(quotient[i].v, modulus.v, static_cast<uint32_t>(p - delta));
+      } else if (delta != 0) {
+        mpz_addmul_ui(quotient[i].v, modulus.v, static_cast<uint32_t>(delta));
+      }
+    }
+    mpz_mul_ui(modulus.v, modulus.v, p);
+    const size_t productBits = divisorBits + LargestBits(quotient) + lengthBits;
+    if (std::max(productBits, dividendBits) + 2 < mpz_sizeinbase(modulus.v, 2)) return true;
+  }
+  return false;
+}
+
+// Whether the primitive candidate divides n: by quotients modulo primes when both are univariate,
+// else by trial division.
+bool ProvedFactor(PolyVar* var, const PolyNode* candidate, const PolyNode* n) {
+  if (Univariate(candidate) && Univariate(n)) return ProvedUnivariateDivisor(candidate, n);
+  return ProvedDivisor(var, candidate, n);
 }
 
 }  // namespace
 
-bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNode* b) {
+ModularDegree ModularDegreeTest(const Number* primes, int count, PolyVar* var, const PolyNode* a,
+                                const PolyNode* b) {
+  ModularDegree result;
+  for (int i = 0; i < count; ++i) {
+    const int32_t p = primes[i].word;
+    if (DividesLeadingNumber(p, a) || DividesLeadingNumber(p, b)) continue;
+    result.ran = true;
+    if (Univariate(a) && Univariate(b)) {
+      WordTerms image;
+      GcdImage(var, p, a, b, KeyShape{}, image);
+      result.prime = p;
+      result.degree = static_cast<int32_t>(image.keys.front());
+      result.constant = result.degree == 0;
+      result.exponents = std::move(image.keys);
+      result.words = std::move(image.words);
+    } else {
+      PrimeImageRing ring(p);
+      const OwnedPoly x = ReduceModPrime(a), y = ReduceModPrime(b);
+      PolyNode* g = nullptr;
+      polygcd(var, false, true, false, g, x.get(), y.get());
+      const OwnedPoly image(g);
+      result.degree = LevelDegree(image.get());
+      result.constant = IsConstant(image.get());
+    }
+    result.degreeZero = result.degree == 0;
+    break;
+  }
+  return result;
+}
+
+bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNode* b, const ModularDegree* known) {
   KeyShape shape;
   if (!ShapeFor(shape, a, b, true)) return false;
   BigInt gamma, leading;
@@ -465,44 +569,53 @@ bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNod
   PrimeSequence primes;
   CrtCombination result;
   WordTerms image;
+  const bool univariate = Univariate(a) && Univariate(b);
   int used = 0;
-  bool first = true;
+  // The degree test's univariate image is the first: a and b are its operands divided by integers.
+  const bool reuse = univariate && known != nullptr && known->prime != 0;
   for (;;) {
     CheckInterrupt();
-    const int32_t p = primes.Next();
+    const int32_t p = reuse && used == 0 ? known->prime : primes.Next();
     if (p == 0) return false;
     if (DividesLeadingNumber(p, a) || DividesLeadingNumber(p, b) || result.UsesPrime(static_cast<uint32_t>(p))) {
       continue;
     }
     if (used > 10 && result.Digits() > digitBound) return false;
-    if (!GcdImage(var, p, a, b, shape, image)) continue;
-    ++used;
-    const auto prime = static_cast<uint32_t>(p);
-    const auto scale = static_cast<uint32_t>(mpz_fdiv_ui(gamma.v, prime));
-    if (first || image.keys.front() < result.LeadingKey()) {
-      // The first image, or one of lower degree than every image before: those were unlucky.
-      result.Restart(image, prime, scale);
-      if (first && 2 * scale < prime && FirstImageSuffices(var, result, shape, g, a, b)) return true;
-      first = false;
+    if (reuse && used == 0) {
+      image.keys = known->exponents;
+      image.words = known->words;
+    } else if (!GcdImage(var, p, a, b, shape, image)) {
       continue;
     }
-    if (image.keys.front() > result.LeadingKey()) {
+    const auto prime = static_cast<uint32_t>(p);
+    const auto scale = static_cast<uint32_t>(mpz_fdiv_ui(gamma.v, prime));
+    // Whether the combination is worth proving now: the first image when gamma is small, any
+    // univariate one (its proof is cheap and fails fast), else once one more prime changed nothing.
+    bool ready;
+    if (used++ == 0 || image.keys.front() < result.LeadingKey()) {
+      // The first image, or one of lower degree than every image before: those were unlucky.
+      ready = univariate || (used == 1 && 2 * scale < prime);
+      result.Restart(image, prime, scale);
+    } else if (image.keys.front() > result.LeadingKey()) {
       Message(true, " *** Alert. spurious factor in gcd. " + std::to_string(p) + " " +
                         std::to_string(MainDegree(shape, image.keys.front())) + " " +
                         std::to_string(MainDegree(shape, result.LeadingKey())));
       continue;
+    } else {
+      const bool gammaBelowModulus = mpz_cmp(gamma.v, result.Modulus()) < 0;
+      const bool changed = result.Fold(image, prime, scale);
+      ready = univariate || (!changed && gammaBelowModulus);
     }
-    const bool gammaBelowModulus = mpz_cmp(gamma.v, result.Modulus()) < 0;
-    const bool changed = result.Fold(image, prime, scale);
-    if (changed || !gammaBelowModulus) continue;
-    // One more prime changed nothing: the candidate, proved by division or given more primes.
+    if (!ready) continue;
     if (result.Empty()) {
       InternalError(true, "Basic mod method. r is nil.");
       return false;
     }
     OwnedPoly candidate = result.Primitive(shape);
-    if (ProvedDivisor(var, candidate.get(), b) && ProvedDivisor(var, candidate.get(), a)) {
-      Deliver(g, candidate.release());
+    // A constant image proves the primitive operands coprime.
+    if (IsConstant(candidate.get()) ||
+        (ProvedFactor(var, candidate.get(), b) && ProvedFactor(var, candidate.get(), a))) {
+      Deliver(g, IsConstant(candidate.get()) ? ConstantPoly(1).release() : candidate.release());
       return true;
     }
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/interrupt.h"
 #include "numbers/integer/number.h"
@@ -47,6 +48,11 @@ struct ModularDegree {
   int32_t degree = 0;
   bool degreeZero = false;
   bool constant = false;
+  // When both operands are univariate, the monic image itself, from which the multi-modular
+  // method may start: its prime, and its terms by decreasing exponent.
+  int32_t prime = 0;
+  std::vector<uint64_t> exponents;
+  std::vector<int32_t> words;
 };
 // The degree test of a and b (rational mode) with the first prime of `primes[0..count)` (words of
 // the Numbers) that divides neither leading number.
@@ -55,8 +61,10 @@ ModularDegree ModularDegreeTest(const Number* primes, int count, PolyVar* var, c
 
 // The multi-modular gcd of primitive a and b over the integers (rational mode, neither a number):
 // images modulo word primes, combined by the Chinese remainder theorem until one more prime changes
-// nothing. False when it gives up (too many primes).
-bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNode* b);
+// nothing. False when it gives up (too many primes). `known` is the degree test of a and b, or of
+// them times integers, whose univariate image serves as the first one.
+bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNode* b,
+                    const ModularDegree* known = nullptr);
 
 // The gcd of primitive a and b over Z/p in at least two variables by evaluation of the second
 // variable that occurs and interpolation, `bound` bounding the degree of the gcd in var's variable.

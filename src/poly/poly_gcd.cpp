@@ -176,7 +176,7 @@ struct GcdProblem {
   OwnedPoly generalFactor;   // at this level
   StashEntry* stash = nullptr;
   int32_t size = 0;
-  int32_t degreeBound = -1;  // from the degree test modulo a prime; -1 when it did not run
+  ModularDegree degreeTest;  // modulo a prime, in rational mode
   bool basicModTried = false;
 
   ~GcdProblem() {
@@ -466,7 +466,8 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
 PolyNode* ModularDegreeStep(GcdProblem& problem) {
   const PolyNode* a = problem.a.get();
   const PolyNode* b = problem.b.get();
-  const ModularDegree test = ModularDegreeTest(&ProductPrimes[1], 10, problem.var, a, b);
+  problem.degreeTest = ModularDegreeTest(&ProductPrimes[1], 10, problem.var, a, b);
+  const ModularDegree& test = problem.degreeTest;
   if (!test.ran) return nullptr;
   if (test.degreeZero && test.constant) {
     const NumberRecord ca = NumContent(a), cb = NumContent(b);
@@ -480,7 +481,6 @@ PolyNode* ModularDegreeStep(GcdProblem& problem) {
   }
   // The degree modulo one prime only bounds the gcd's: even in degree-only mode the gcd is
   // computed, since an unlucky prime would give too high a degree.
-  problem.degreeBound = test.degree;
   if (test.degree == LevelDegree(a)) problem.flags.heuristic = false;
   return nullptr;
 }
@@ -562,7 +562,7 @@ bool WorthIt(const PolyNode* a, const PolyNode* b, int32_t d, Measure measure, i
 
 bool WorthBasicMod(const GcdProblem& problem) {
   const PolyNode* a = problem.a.get();
-  const int32_t d = problem.degreeBound >= 0 ? problem.degreeBound : LevelDegree(a);
+  const int32_t d = problem.degreeTest.ran ? problem.degreeTest.degree : LevelDegree(a);
   return WorthIt(a, problem.b.get(), d, NodeCount800, 281, 200, 350);
 }
 
@@ -592,7 +592,7 @@ PolyNode* BasicModStep(GcdProblem& problem) {
   problem.basicModTried = true;
   if (PolyNode* known = StashedGcd(problem)) return known;
   PolyNode* g = nullptr;
-  if (!BasicModMethod(problem.var, g, problem.a.get(), problem.b.get())) return nullptr;
+  if (!BasicModMethod(problem.var, g, problem.a.get(), problem.b.get(), &problem.degreeTest)) return nullptr;
   return Finish(problem, OwnedPoly(g));
 }
 
