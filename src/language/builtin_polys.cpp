@@ -256,7 +256,7 @@ LevelRange LevelsOf(const PolyParts& parts) {
   LevelRange range;
   for (const PolyNode* p : {parts.numerator, parts.denominator}) {
     if (p == nullptr || IsConstant(p)) continue;
-    const int main = MainLevel(p);
+    const int main = MainVariableLevel(p);
     range.newest = range.newest == 0 ? main : std::min(range.newest, main);
     range.deepest = std::max(range.deepest, PolyDepth(p));
   }
@@ -497,7 +497,7 @@ Value LeadingTermForm(TextInput& in) {
   if (v->isNumber) return v;
   const PolyParts parts(*v);
   RefusePolynomialDenominator(parts, at);
-  return FractionValue(OwnedPoly(LeadingTermDownTo(parts.numerator, MainLevel(parts.numerator))), parts.denominator);
+  return FractionValue(OwnedPoly(LeadingTermDownTo(parts.numerator, MainVariableLevel(parts.numerator))), parts.denominator);
 }
 
 // ---- Coefficients and monomials -----------------------------------------------------------------
