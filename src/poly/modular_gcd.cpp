@@ -14,6 +14,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <map>
 #include <bit>
 #include <string>
 #include <tuple>
@@ -129,6 +130,20 @@ WordTerms PackWords(const PolyNode* p, const KeyShape& shape) {
   return terms;
 }
 
+// A rational-mode polynomial's residues modulo the prime as terms of the shape.
+WordTerms PackResidues(const PolyNode* p, const KeyShape& shape, uint32_t prime) {
+  packed::PackedTerms packedTerms;
+  packed::PackTerms(packedTerms, p, shape, 0);
+  WordTerms terms;
+  for (size_t i = 0; i < packedTerms.keys.size(); ++i) {
+    const uint32_t w = NumberModPrime(*packedTerms.coefficients[i], prime);
+    if (w == 0) continue;
+    terms.keys.push_back(packedTerms.keys[i]);
+    terms.words.push_back(static_cast<int32_t>(w));
+  }
+  return terms;
+}
+
 // The word-mode polynomial of the terms (keys decreasing, words non-zero).
 OwnedPoly BuildWords(const WordTerms& terms, const KeyShape& shape) {
   CanonicalBuilder builder(shape);
@@ -137,8 +152,10 @@ OwnedPoly BuildWords(const WordTerms& terms, const KeyShape& shape) {
 }
 
 // Terms in any order, with repeated keys, as WordTerms: sorted, equal keys added, zeros dropped.
+// Terms already in order (a value put in for the innermost variable keeps it) are not sorted.
 WordTerms Collect(std::vector<std::pair<uint64_t, int32_t>>& raw) {
-  std::sort(raw.begin(), raw.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  const auto decreasing = [](const auto& x, const auto& y) { return x.first > y.first; };
+  if (!std::is_sorted(raw.begin(), raw.end(), decreasing)) std::sort(raw.begin(), raw.end(), decreasing);
   WordTerms terms;
   for (size_t i = 0; i < raw.size();) {
     int32_t sum = 0;
@@ -312,6 +329,167 @@ DensePoly DenseResidues(const PolyNode* p, uint32_t prime) {
   return dense;
 }
 
+// ---- The gcd of flat polynomials over Z/p with numbers as leading coefficients ----
+//
+// For operands whose leading coefficients in the main variable x are numbers the gcd is monic in
+// x, and so is its image at any value of another variable y; an image of too high a degree in x
+// (an unlucky value) has a factor that the true one lacks. Images at successive values of y,
+// computed the same way down to the univariate gcd on word arrays, are interpolated by Newton's
+// form until one more value changes nothing or the degree bound in y is reached. The result is a
+// candidate: the callers prove it, or use it as an image that a proof over the integers checks.
+
+// The exponent of x in a term.
+int32_t MainExponent(const KeyShape& shape, uint64_t key) { return static_cast<int32_t>(ExponentAt(shape, 0, key)); }
+
+// The highest exponent of the variable at `depth` in the terms.
+uint64_t DegreeIn(const WordTerms& p, const KeyShape& shape, int depth) {
+  uint64_t degree = 0;
+  for (uint64_t key : p.keys) degree = std::max(degree, ExponentAt(shape, depth, key));
+  return degree;
+}
+
+// The monic univariate gcd of terms that only involve x.
+WordTerms UnivariateFlatGcd(const WordTerms& a, const WordTerms& b, const KeyShape& shape) {
+  auto dense = [&](const WordTerms& p) {
+    DensePoly d(static_cast<size_t>(MainExponent(shape, p.keys.front())) + 1, 0);
+    for (size_t i = 0; i < p.keys.size(); ++i) d[static_cast<size_t>(MainExponent(shape, p.keys[i]))] = static_cast<uint32_t>(p.words[i]);
+    return d;
+  };
+  DensePoly x = dense(a), y = dense(b);
+  if (x.size() < y.size()) std::swap(x, y);
+  DenseGcd(hgcd_cut, x, y, nullptr);
+  DenseMakeMonic(x);
+  WordTerms g;
+  for (size_t e = x.size(); e-- > 0;) {
+    if (x[e] == 0) continue;
+    g.keys.push_back(e * shape.weight[0]);
+    g.words.push_back(static_cast<int32_t>(x[e]));
+  }
+  return g;
+}
+
+// Newton's interpolation in the variable at `depth`, one value at a time.
+class NewtonInterpolation {
+ public:
+  NewtonInterpolation(const KeyShape& shape, int depth) : shape_(shape), depth_(depth) {}
+
+  // Forgets every value.
+  void Reset() {
+    basis_.clear();
+    terms_.clear();
+  }
+
+  // Adds the image at y = c; whether the interpolant changed.
+  bool Add(int32_t c, const WordTerms& image) {
+    current_ = c;
+    if (basis_.empty()) {
+      basis_ = {WordNegate(c), 1};
+      for (size_t i = 0; i < image.keys.size(); ++i) terms_[image.keys[i]] = {image.words[i]};
+      return true;
+    }
+    const int32_t scale = ModInverse(Evaluate(basis_, c));
+    bool changed = false;
+    size_t j = 0;
+    for (auto& [key, poly] : terms_) {
+      while (j < image.keys.size() && image.keys[j] > key) Insert(image.keys[j], image.words[j], scale, changed), ++j;
+      const int32_t v = j < image.keys.size() && image.keys[j] == key ? image.words[j++] : 0;
+      changed |= Update(poly, v, scale);
+    }
+    for (; j < image.keys.size(); ++j) Insert(image.keys[j], image.words[j], scale, changed);
+    for (auto& [key, poly] : pending_) terms_[key] = std::move(poly);
+    pending_.clear();
+    // basis := basis * (y - c)
+    basis_.push_back(0);
+    for (size_t k = basis_.size() - 1; k > 0; --k) basis_[k] = ModAdd(Modulus, basis_[k - 1], ModMul(basis_[k], WordNegate(c)));
+    basis_[0] = ModMul(basis_[0], WordNegate(c));
+    return changed;
+  }
+
+  // The interpolant as terms; false when a power of y lies beyond the shape.
+  bool Result(WordTerms& result) const {
+    std::vector<std::pair<uint64_t, int32_t>> raw;
+    for (const auto& [key, poly] : terms_) {
+      for (size_t e = 0; e < poly.size(); ++e) {
+        if (poly[e] == 0) continue;
+        if (e >= shape_.radix[depth_]) return false;
+        raw.emplace_back(key + e * shape_.weight[depth_], poly[e]);
+      }
+    }
+    result = Collect(raw);
+    return true;
+  }
+
+ private:
+  static int32_t Evaluate(const std::vector<int32_t>& poly, int32_t c) {
+    int32_t value = 0;
+    for (size_t k = poly.size(); k-- > 0;) value = ModAdd(Modulus, ModMul(value, c), poly[k]);
+    return value;
+  }
+  // poly := poly + (v - poly(c)) / basis(c) * basis, `scale` being 1 / basis(c).
+  bool Update(std::vector<int32_t>& poly, int32_t v, int32_t scale) const {
+    const int32_t delta = ModMul(ModSub(Modulus, Evaluate(poly, current_), v), scale);
+    if (delta == 0) return false;
+    if (poly.size() < basis_.size()) poly.resize(basis_.size(), 0);
+    for (size_t k = 0; k < basis_.size(); ++k) poly[k] = ModAdd(Modulus, poly[k], ModMul(delta, basis_[k]));
+    return true;
+  }
+  void Insert(uint64_t key, int32_t v, int32_t scale, bool& changed) {
+    std::vector<int32_t> poly;
+    changed |= Update(poly, v, scale);
+    pending_.emplace_back(key, std::move(poly));
+  }
+
+  const KeyShape& shape_;
+  int depth_;
+  std::vector<int32_t> basis_;  // the product of (y - c) over the values so far
+  std::map<uint64_t, std::vector<int32_t>, std::greater<>> terms_;
+  std::vector<std::pair<uint64_t, std::vector<int32_t>>> pending_;  // keys new in the image being added
+  int32_t current_ = 0;                                             // the value being added
+};
+
+// The monic gcd in x of a and b (leading coefficients in x numbers) whose other variables are
+// those at `depths`; false when the values run out or a power leaves the shape.
+bool FlatGcd(const WordTerms& a, const WordTerms& b, const KeyShape& shape, std::vector<int> depths, WordTerms& g) {
+  if (depths.empty()) {
+    g = UnivariateFlatGcd(a, b, shape);
+    return true;
+  }
+  const int depth = depths.back();
+  depths.pop_back();
+  const uint64_t bound = std::min(DegreeIn(a, shape, depth), DegreeIn(b, shape, depth));
+  NewtonInterpolation interpolation(shape, depth);
+  int32_t lowest = -1;
+  uint64_t used = 0;
+  int32_t c = 1 + Rand31() % std::max(1, Modulus / 2);
+  for (int32_t tried = 0; tried < Modulus; ++tried, c = c + 1 == Modulus ? 0 : c + 1) {
+    CheckInterrupt();
+    WordTerms image;
+    if (!FlatGcd(EvaluateAt(a, shape, depth, c), EvaluateAt(b, shape, depth, c), shape, depths, image)) return false;
+    const int32_t degree = MainExponent(shape, image.keys.front());
+    if (lowest >= 0 && degree > lowest) continue;
+    if (degree < lowest || lowest < 0) {
+      interpolation.Reset();
+      lowest = degree;
+      used = 0;
+    }
+    const bool changed = interpolation.Add(c, image);
+    if ((!changed && used > 0) || ++used > bound) return interpolation.Result(g);
+  }
+  return false;
+}
+
+// The depths of the variables below the main one that occur in a or b.
+std::vector<int> OtherVariables(const PolyNode* a, const PolyNode* b, int levels) {
+  const std::vector<bool> inA = OccurringDepths(a, levels), inB = OccurringDepths(b, levels);
+  std::vector<int> depths;
+  for (int depth = 1; depth <= levels; ++depth) {
+    if (inA[depth] || inB[depth]) depths.push_back(depth);
+  }
+  return depths;
+}
+
+bool NumberLeading(const PolyNode* p) { return p->isNumber || p->coefficient.poly->isNumber; }
+
 // The monic gcd of the images of a and b modulo p, as terms of the shape; false when p lowers a
 // degree. Univariate images go straight to the dense gcd on word arrays.
 bool GcdImage(PolyVar* var, int32_t p, const PolyNode* a, const PolyNode* b, const KeyShape& shape,
@@ -330,6 +508,12 @@ bool GcdImage(PolyVar* var, int32_t p, const PolyNode* a, const PolyNode* b, con
       image.keys.push_back(e);
       image.words.push_back(static_cast<int32_t>(x[e]));
     }
+    return true;
+  }
+  // p divides neither leading number: the degrees in x stay.
+  if (NumberLeading(a) && NumberLeading(b) &&
+      FlatGcd(PackResidues(a, shape, static_cast<uint32_t>(p)), PackResidues(b, shape, static_cast<uint32_t>(p)),
+              shape, OtherVariables(a, b, PolyVarCount - var->level), image)) {
     return true;
   }
   const OwnedPoly x = ReduceModPrime(a), y = ReduceModPrime(b);
@@ -526,6 +710,50 @@ bool ProvedFactor(PolyVar* var, const PolyNode* candidate, const PolyNode* n) {
   return ProvedDivisor(var, candidate, n);
 }
 
+// The value modulo the prime of a rational-form polynomial whose variable `depth` levels below the
+// first takes the value point[depth].
+uint32_t ValueModPrime(const PolyNode* p, size_t depth, const std::vector<uint32_t>& point, uint32_t prime) {
+  const uint64_t x = point[depth];
+  uint64_t value = 0;
+  int32_t previous = -1;
+  for (; p != nullptr; p = p->next) {
+    const int32_t e = p->isNumber ? 0 : p->exponent;
+    for (int32_t k = e; previous >= 0 && k < previous; ++k) value = value * x % prime;
+    value += p->isNumber ? NumberModPrime(*p->coefficient.number, prime)
+                         : ValueModPrime(p->coefficient.poly, depth + 1, point, prime);
+    value %= prime;
+    previous = e;
+  }
+  for (int32_t k = 0; k < previous; ++k) value = value * x % prime;
+  return static_cast<uint32_t>(value);
+}
+
+// The univariate image modulo the prime of p with its older variables at the point.
+DensePoly PointImage(const PolyNode* p, const std::vector<uint32_t>& point, uint32_t prime) {
+  DensePoly dense(static_cast<size_t>(LevelDegree(p)) + 1, 0);
+  for (; p != nullptr; p = p->next) {
+    dense[p->isNumber ? 0 : static_cast<size_t>(p->exponent)] =
+        p->isNumber ? NumberModPrime(*p->coefficient.number, prime) : ValueModPrime(p->coefficient.poly, 1, point, prime);
+  }
+  return dense;
+}
+
+// The degree of the gcd of the images of a and b modulo p with the older variables at random
+// points (a bound of the true degree); -1 when no point kept the leading coefficients.
+int32_t DegreeAtPoints(const PolyNode* a, const PolyNode* b, int32_t p) {
+  const auto prime = static_cast<uint32_t>(p);
+  std::vector<uint32_t> point(static_cast<size_t>(PolyVarCount) + 1, 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    for (uint32_t& v : point) v = 2 + static_cast<uint32_t>(Rand31()) % (prime - 3);
+    DensePoly x = PointImage(a, point, prime), y = PointImage(b, point, prime);
+    if (x.back() == 0 || y.back() == 0) continue;
+    if (x.size() < y.size()) std::swap(x, y);
+    DenseGcd(hgcd_cut, x, y, nullptr);
+    return DenseDegree(x);
+  }
+  return -1;
+}
+
 }  // namespace
 
 ModularDegree ModularDegreeTest(const Number* primes, int count, PolyVar* var, const PolyNode* a,
@@ -543,8 +771,14 @@ ModularDegree ModularDegreeTest(const Number* primes, int count, PolyVar* var, c
       result.constant = result.degree == 0;
       result.exponents = std::move(image.keys);
       result.words = std::move(image.words);
-    } else {
-      PrimeImageRing ring(p);
+      result.degreeZero = result.degree == 0;
+      break;
+    }
+    // Only the degree is wanted: the older variables are given values as well. Whether a gcd free
+    // of the variable is a number would take the whole image, and is left open.
+    PrimeImageRing ring(p);
+    result.degree = DegreeAtPoints(a, b, p);
+    if (result.degree < 0) {
       const OwnedPoly x = ReduceModPrime(a), y = ReduceModPrime(b);
       PolyNode* g = nullptr;
       polygcd(var, false, true, false, g, x.get(), y.get());
@@ -814,6 +1048,21 @@ OwnedPoly SwapLevels(const PolyNode* p, int depth) {
   return BuildWords(Collect(raw), swapped);
 }
 
+// The gcd of a and b, whose leading coefficients in x are numbers, by the flat evaluation and
+// interpolation in every other variable at once, when the candidate divides both.
+bool FlatGcdProved(PolyVar* var, const PolyNode* a, const PolyNode* b, PolyNode*& g) {
+  KeyShape shape;
+  WordTerms terms;
+  if (!ShapeFor(shape, a, b, false) ||
+      !FlatGcd(PackWords(a, shape), PackWords(b, shape), shape, OtherVariables(a, b, PolyVarCount - var->level), terms)) {
+    return false;
+  }
+  OwnedPoly candidate = BuildWords(terms, shape);
+  if (!Verified(var, candidate.get(), a, b)) return false;
+  Deliver(g, candidate.release());
+  return true;
+}
+
 // Up to three attempts; the bound is raised after a candidate that is not the gcd and moved by
 // `secondStep` before the second attempt after a failure.
 bool Attempts(PolyVar* var, int depth, int32_t bound, int32_t secondStep, const char* pass, const char* verified,
@@ -838,6 +1087,7 @@ bool mod_multivar_Chinese(PolyVar* var, int32_t bound, PolyNode*& g, const PolyN
   const int32_t sizeA = WeightedSize(a), sizeB = WeightedSize(b);
   if (sizeA + sizeB <= 119 || (sizeA <= 94 && sizeB <= 94)) return false;
   const int levels = PolyVarCount - var->level;
+  if (NumberLeading(a) && NumberLeading(b) && FlatGcdProved(var, a, b, g)) return true;
   const std::vector<bool> inA = OccurringDepths(a, levels), inB = OccurringDepths(b, levels);
   int depth = 1;
   while (depth <= levels && !inA[depth] && !inB[depth]) ++depth;
