@@ -169,15 +169,21 @@ WordTerms Collect(std::vector<std::pair<uint64_t, int32_t>>& raw) {
   return terms;
 }
 
-// The exponent of the level at `depth` in a key, and the key without it.
+// The exponent of the level at `depth` in a key.
 uint64_t ExponentAt(const KeyShape& shape, int depth, uint64_t key) {
   return (key / shape.weight[depth]) % shape.radix[depth];
 }
 
+// The highest exponent of the variable at `depth` in the terms.
+uint64_t DegreeIn(const WordTerms& p, const KeyShape& shape, int depth) {
+  uint64_t degree = 0;
+  for (uint64_t key : p.keys) degree = std::max(degree, ExponentAt(shape, depth, key));
+  return degree;
+}
+
 // p with the variable at `depth` below its level replaced by the word c.
 WordTerms EvaluateAt(const WordTerms& p, const KeyShape& shape, int depth, int32_t c) {
-  uint64_t top = 0;
-  for (uint64_t key : p.keys) top = std::max(top, ExponentAt(shape, depth, key));
+  const uint64_t top = DegreeIn(p, shape, depth);
   std::vector<int32_t> powers(top + 1, 1);
   for (uint64_t e = 1; e <= top; ++e) powers[e] = ModMul(powers[e - 1], c);
   std::vector<std::pair<uint64_t, int32_t>> raw;
@@ -340,13 +346,6 @@ DensePoly DenseResidues(const PolyNode* p, uint32_t prime) {
 
 // The exponent of x in a term.
 int32_t MainExponent(const KeyShape& shape, uint64_t key) { return static_cast<int32_t>(ExponentAt(shape, 0, key)); }
-
-// The highest exponent of the variable at `depth` in the terms.
-uint64_t DegreeIn(const WordTerms& p, const KeyShape& shape, int depth) {
-  uint64_t degree = 0;
-  for (uint64_t key : p.keys) degree = std::max(degree, ExponentAt(shape, depth, key));
-  return degree;
-}
 
 // The monic univariate gcd of terms that only involve x.
 WordTerms UnivariateFlatGcd(const WordTerms& a, const WordTerms& b, const KeyShape& shape) {
@@ -602,8 +601,6 @@ class CrtCombination {
   BigInt modulus_;
 };
 
-// The degree in the main variable of a term of the shape.
-int32_t MainDegree(const KeyShape& shape, uint64_t key) { return static_cast<int32_t>(ExponentAt(shape, 0, key)); }
 
 // ---- Division proved by quotients modulo large primes (univariate) ----
 
@@ -832,8 +829,8 @@ bool BasicModMethod(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNod
       result.Restart(image, prime, scale);
     } else if (image.keys.front() > result.LeadingKey()) {
       Message(true, " *** Alert. spurious factor in gcd. " + std::to_string(p) + " " +
-                        std::to_string(MainDegree(shape, image.keys.front())) + " " +
-                        std::to_string(MainDegree(shape, result.LeadingKey())));
+                        std::to_string(MainExponent(shape, image.keys.front())) + " " +
+                        std::to_string(MainExponent(shape, result.LeadingKey())));
       continue;
     } else {
       const bool gammaBelowModulus = mpz_cmp(gamma.v, result.Modulus()) < 0;
@@ -879,62 +876,6 @@ class PointSequence {
   int32_t last_ = -1;
 };
 
-// The polynomial in y through the points (c_i, v_i), by Newton's divided differences; coefficients
-// from y^0 up. `inverses[i][j]` is 1 / (c_i - c_j) for j < i.
-std::vector<int32_t> Interpolate(const std::vector<int32_t>& c, std::vector<int32_t> v,
-                                 const std::vector<std::vector<int32_t>>& inverses) {
-  const size_t n = c.size();
-  for (size_t j = 1; j < n; ++j) {
-    for (size_t i = n - 1; i >= j; --i) v[i] = ModMul(ModSub(Modulus, v[i - 1], v[i]), inverses[i][i - j]);
-  }
-  std::vector<int32_t> poly(n, 0);
-  poly[0] = v[n - 1];
-  size_t degree = 0;
-  for (size_t i = n - 1; i-- > 0;) {
-    // poly := poly * (y - c_i) + v_i
-    const int32_t minusC = WordNegate(c[i]);
-    poly[degree + 1] = poly[degree];
-    for (size_t k = degree; k > 0; --k) poly[k] = ModAdd(Modulus, poly[k - 1], ModMul(poly[k], minusC));
-    poly[0] = ModAdd(Modulus, ModMul(poly[0], minusC), v[i]);
-    ++degree;
-  }
-  return poly;
-}
-
-// The images g_c (terms without y) interpolated in y, y at `depth`; false when the result has a
-// power of y beyond the shape.
-bool InterpolateImages(const std::vector<int32_t>& points, const std::vector<WordTerms>& images,
-                       const KeyShape& shape, int depth, WordTerms& result) {
-  const size_t n = points.size();
-  std::vector<std::vector<int32_t>> inverses(n);
-  for (size_t i = 0; i < n; ++i) {
-    inverses[i].resize(i);
-    for (size_t j = 0; j < i; ++j) inverses[i][j] = ModInverse(ModSub(Modulus, points[j], points[i]));
-  }
-  std::vector<uint64_t> keys;
-  for (const WordTerms& image : images) keys.insert(keys.end(), image.keys.begin(), image.keys.end());
-  std::sort(keys.begin(), keys.end(), std::greater<>());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  std::vector<size_t> position(n, 0);
-  std::vector<std::pair<uint64_t, int32_t>> raw;
-  std::vector<int32_t> values(n);
-  for (uint64_t key : keys) {
-    for (size_t i = 0; i < n; ++i) {
-      const WordTerms& image = images[i];
-      size_t& at = position[i];
-      values[i] = at < image.keys.size() && image.keys[at] == key ? image.words[at++] : 0;
-    }
-    const std::vector<int32_t> poly = Interpolate(points, values, inverses);
-    for (size_t e = 0; e < n; ++e) {
-      if (poly[e] == 0) continue;
-      if (e >= shape.radix[depth]) return false;
-      raw.emplace_back(key + e * shape.weight[depth], poly[e]);
-    }
-  }
-  result = Collect(raw);
-  return true;
-}
-
 // g_c scaled so that its leading coefficient is lc_c (both at var's level); false when the
 // division is not exact.
 bool ScaleToLeading(PolyVar* var, OwnedPoly& g, const PolyNode* lc) {
@@ -969,12 +910,12 @@ bool sub_mod_multivar_Chinese(PolyVar* var, int depth, int32_t bound, OwnedPoly&
   const WordTerms aTerms = PackWords(a, shape), bTerms = PackWords(b, shape);
   const WordTerms lTerms = scaled ? PackWords(l.get(), shape) : WordTerms{};
   PointSequence sequence;
-  std::vector<int32_t> points;
-  std::vector<WordTerms> images;
+  NewtonInterpolation interpolation(shape, depth);
+  int32_t collected = 0;
   int32_t lowest = -1;  // the lowest degree of an image so far: higher ones are unlucky
-  while (static_cast<int32_t>(points.size()) < needed) {
+  while (collected < needed) {
     CheckInterrupt();
-    const int32_t c = sequence.Next(needed - static_cast<int32_t>(points.size()));
+    const int32_t c = sequence.Next(needed - collected);
     if (c < 0) return false;
     const OwnedPoly x = BuildWords(EvaluateAt(aTerms, shape, depth, c), shape);
     const OwnedPoly y = BuildWords(EvaluateAt(bTerms, shape, depth, c), shape);
@@ -986,15 +927,15 @@ bool sub_mod_multivar_Chinese(PolyVar* var, int depth, int32_t bound, OwnedPoly&
     const int32_t degree = LevelDegree(gc.get());
     if (lowest >= 0 && degree > lowest) continue;
     if (degree < lowest) {
-      points.clear();
-      images.clear();
+      interpolation.Reset();
+      collected = 0;
     }
     lowest = degree;
-    points.push_back(c);
-    images.push_back(PackWords(gc.get(), shape));
+    interpolation.Add(c, PackWords(gc.get(), shape));
+    ++collected;
   }
   WordTerms combined;
-  if (!InterpolateImages(points, images, shape, depth, combined)) return false;
+  if (!interpolation.Result(combined)) return false;
   OwnedPoly result = BuildWords(combined, shape);
   if (scaled && !IsConstant(result.get()) && LevelDegree(result.get()) > 0) {
     // The factor l brought in, free of var's variable: the content.
