@@ -2,14 +2,15 @@
 """Times the program and the peers on the gcd workloads W2, W3 and W4 in one run, so that the
 ratios compare times taken on the same machine at the same time.
 
-usage: peer_compare.py [--program build/zandrel] [--peers flint,singular] [--timeout S] W2 W3 W4
-Our time of each size comes from peer_workloads.py (checked against the README's figures); each
-peer runs its whole workload once through /work/shared/peers/run_peer.sh and reports the median
-of its own repetitions. Prints one row per size: our seconds, each peer's, and our time over the
+usage: peer_compare.py [--program build/zandrel] [--peers flint,pari] [--repeats N] [--timeout S] W2 W3 W4
+Our time of each size is the median of N sessions of peer_workloads.py (each checked against the
+README's figures); each peer runs its whole workload once through /work/shared/peers/run_peer.sh
+and reports the median of its own repetitions. Prints one row per size: our seconds, each peer's, and our time over the
 best peer's."""
 import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 
@@ -22,12 +23,15 @@ SIZES = {'W2': [250, 1000, 4000], 'W3': [6, 8, 10, 20], 'W4': [50, 100, 200, 400
 RESULT_SIZE = {'W2': r'W2_ugcd_deg\d+_common(\d+)', 'W3': r'W3_mgcd_d(\d+)', 'W4': r'W4_ratsum_N(\d+)'}
 
 
-def ours(program, workload, size, timeout):
+def ours(program, workload, size, timeout, repeats):
     text, _, verify, *_ = peer_workloads.WORKLOADS[workload](size)
-    output = peer_workloads.run(program, text, timeout)
-    times = [float(t) for t in re.findall(r'Elapsed time:\s+([0-9.]+)', output)]
-    ok = verify(peer_workloads.last_value(output))
-    return (times[1] if len(times) > 1 else float('nan')), ok
+    seconds, ok = [], True
+    for _ in range(repeats):
+        output = peer_workloads.run(program, text, timeout)
+        times = [float(t) for t in re.findall(r'Elapsed time:\s+([0-9.]+)', output)]
+        ok &= verify(peer_workloads.last_value(output))
+        seconds.append(times[1] if len(times) > 1 else float('nan'))
+    return statistics.median(seconds), ok
 
 
 def peer(name, workload, timeout):
@@ -44,7 +48,8 @@ def peer(name, workload, timeout):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--program', default='build/zandrel')
-    parser.add_argument('--peers', default='flint,singular')
+    parser.add_argument('--peers', default='flint')
+    parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--timeout', type=float, default=300)
     parser.add_argument('workloads', nargs='+')
     args = parser.parse_args()
@@ -54,7 +59,7 @@ def main():
     for workload in args.workloads:
         results = {p: peer(p, workload, args.timeout) for p in peers}
         for size in SIZES[workload]:
-            seconds, ok = ours(args.program, workload, size, args.timeout)
+            seconds, ok = ours(args.program, workload, size, args.timeout, args.repeats)
             status |= not ok
             theirs = [results[p].get(size) for p in peers]
             known = [t for t in theirs if t is not None]
