@@ -32,6 +32,7 @@
 #include "poly/gcd_helpers.h"
 #include "poly/dense_modular.h"
 #include "poly/packed_terms.h"
+#include "poly/residue_words.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_divide.h"
 #include "poly/poly_gcd.h"
@@ -73,11 +74,14 @@ PrimeImageRing::~PrimeImageRing() {
 namespace {
 
 // |n| mod p for a rational-form n, and n mod p in 0..p-1.
+// (Every prime of these methods is below 2^27: r 2^28 + d fits in 64 bits.)
 uint32_t MagnitudeModPrime(const Number& n, uint32_t p) {
+  if (n.count == 1) return static_cast<uint32_t>(n.digits[0] < 0 ? -n.digits[0] : n.digits[0]) % p;
+  const ResidueWords words(p);
   uint64_t r = 0;
   for (int32_t i = n.count - 1; i >= 0; --i) {
     const int32_t d = n.digits[i];
-    r = ((r << kDigitBits) + static_cast<uint32_t>(d < 0 ? -d : d)) % p;
+    r = words.Reduce((r << kDigitBits) + static_cast<uint32_t>(d < 0 ? -d : d));
   }
   return static_cast<uint32_t>(r);
 }
