@@ -8,6 +8,7 @@
 #include "language/integer_eval.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
 #include "value/value_display.h"
 
@@ -64,6 +65,7 @@ void ShowStatus() {
     WriteLine(" These " + std::to_string(PolyVarCount) + " polynomial variables have been created:");
     ListPolyVars(TextSink::Console());
   }
+  if (ModdingOut()) WriteLine(" Field depth is: " + std::to_string(FieldDepth) + ".");
   if (LaurentPolys) WriteLine(" Laurent polynomials allowed.");
   WriteLineEnd();
   if (InterruptAnytime) {
