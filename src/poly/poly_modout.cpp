@@ -89,7 +89,7 @@ bool ConstantForm(const PolyVar* var) { return var->modPoly->isNumber; }
 // Whether p's list holds a term the modding polynomial changes: an exponent of n or more, or with
 // the t^n + c form a negative one.
 bool NeedsReduction(const PolyVar* var, const PolyNode* p) {
-  if (p->isNumber || p->exponent >= var->modDegree) return !p->isNumber;
+  if (!p->isNumber && p->exponent >= var->modDegree) return true;
   if (!LaurentPolys || !ConstantForm(var)) return false;
   for (; p != nullptr; p = p->next) {
     if (p->exponent < 0) return true;

@@ -251,10 +251,9 @@ void InstallAndConvert(PolyVar* var, ModdingData fresh) {
   } transaction{var, TakeModdingData(var)};
   PutModdingData(var, fresh);
   RecomputeFieldState();
-  WriteText(" Converting variables...");
+  WriteLine(" Converting variables...");
   FlushOutput();
   VisitStoredValues(StageConverted);
-  WriteLineEnd();
   CommitConverted();
   transaction.done = true;
 }
