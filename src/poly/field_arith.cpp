@@ -100,7 +100,7 @@ Remainder EuclidStep(PolyVar* var, const Remainder& a, const Remainder& b) {
     const OwnedPoly multiplier = PseudoMultiplier(b.r.get(), a.r.get());
     const OwnedPoly scaled = Times(var, multiplier.get(), a.s.get());
     const OwnedPoly taken = Times(var, quotient.get(), b.s.get());
-    next.s = Minus(taken.get(), scaled.get());
+    next.s = Minus(scaled.get(), taken.get());
   }
   return next;
 }

@@ -107,7 +107,8 @@ void ReduceByGeneral(const PolyVar* var, PolyNode*& p) {
     auto lead = terms.extract(terms.begin());
     const int32_t shift = lead.key() - n;
     for (const PolyNode* a = var->modPoly->next; a != nullptr; a = a->next) {
-      NumberRecord negated = CopyNumberRecord(*a->coefficient.number);
+      // The coefficients of f are numbers: in number nodes at exponent 0, in constants above.
+      NumberRecord negated = CopyNumberRecord(a->isNumber ? *a->coefficient.number : *a->coefficient.poly->coefficient.number);
       CoefNegate(*negated);
       AddScaled(terms, shift + a->exponent, lead.mapped().get(), *negated);
     }
