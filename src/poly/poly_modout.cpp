@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "poly/aux_primes.h"
 #include "poly/gcd_helpers.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
@@ -43,6 +44,7 @@ void RecomputeFieldState() {
     if (var->modPoly != nullptr && !var->isField) NonFieldModOut = true;
   }
   ModOutAnchor = anyModded ? PolyVarList : nullptr;
+  if (FieldDepth == 0) ClearFirstAuxList();
 }
 
 // ---- Reduction ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "session/modout_command.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/text_sink.h"
 #include "language/eval.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/aux_primes.h"
 #include "poly/gcd_helpers.h"
 #include "poly/poly_display.h"
 #include "poly/poly_modout.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int32_t kBinomialCutoff = 60;
 constexpr int32_t kMaxDisplayedTerms = 200;
+constexpr int kFewSecondaryPrimes = 5;
 
 bool Is(char c) { return CurrentToken.IsChar(c); }
 
@@ -35,6 +38,10 @@ struct ModOutRequest {
   bool field = false;
   PolyVar* var = nullptr;
   OwnedPoly f;  // the modding polynomial as a list at the variable's own level
+  // Auxiliary primes given after ":", in their order: the first list, and (prime, root) pairs.
+  bool listsGiven = false;
+  std::vector<int32_t> firstAux;
+  std::vector<std::pair<int32_t, int32_t>> secondaryAux;
 };
 
 // The polynomial is read with the reductions paused: the variable's own old modding polynomial
@@ -67,6 +74,61 @@ bool HasNegativeExponent(const PolyNode* p) {
   return false;
 }
 
+// ---- Auxiliary primes given by the user ----------------------------------------------------------
+
+bool AtListEnd() { return Is(')') || Is(';') || Is(':'); }
+
+// A number of the lists: a one-digit integer within the bounds, else nil. A value that is no
+// number at all is error 201 in the first list.
+std::optional<int32_t> ReadListNumber(TextInput& in, int32_t low, int32_t high, bool first) {
+  const Value v = EvalExpression(in);
+  if (first && !v->isNumber) ReportError(201);
+  int32_t n = 0;
+  if (!v->isNumber || v->numerator.number->count != 1 || !NumToInt(*v->numerator.number, n)) return std::nullopt;
+  if (n < low || n > high) return std::nullopt;
+  return n;
+}
+
+[[noreturn]] void FirstListSpoilt() {
+  WriteLine(" *** You've messed up the first auxiliary prime list.");
+  ReportError(201);
+}
+
+[[noreturn]] void SecondListSpoilt(bool commaMissing) {
+  WriteLine(commaMissing ? " *** Comma expected. You've messed up the second auxiliary prime list."
+                         : " *** You've messed up the second auxiliary prime list.");
+  WriteLine(" *** Quit Zandrel immediately.");
+  ReportError(201);
+}
+
+// ":" p1, p2, ... [ ":" q1, r1, q2, r2, ... ]. Every prime is checked to be one, and every root to
+// be a root of f modulo its prime, so that the lists are installed whole or not at all.
+void ReadAuxLists(TextInput& in, ModOutRequest& request) {
+  request.listsGiven = true;
+  NextToken(in);
+  while (!AtListEnd()) {
+    const std::optional<int32_t> p = ReadListNumber(in, 2, kLargestAuxPrime, true);
+    if (!p || !IsPrimeModulus(*p)) FirstListSpoilt();
+    if (static_cast<int>(request.firstAux.size()) == kMaxFirstAuxPrimes) ReportError(268);
+    request.firstAux.push_back(*p);
+    if (!Is(',')) break;
+    NextToken(in);
+  }
+  if (!Is(':')) return;
+  NextToken(in);
+  while (!AtListEnd()) {
+    const std::optional<int32_t> q = ReadListNumber(in, 2, kLargestAuxPrime, false);
+    if (!q || !IsPrimeModulus(*q)) SecondListSpoilt(false);
+    if (!Is(',')) SecondListSpoilt(true);
+    NextToken(in);
+    const std::optional<int32_t> r = ReadListNumber(in, 0, *q - 1, false);
+    if (!r || !IsRootModulo(request.f.get(), *r, *q)) SecondListSpoilt(false);
+    request.secondaryAux.emplace_back(*q, *r);
+    if (!Is(',')) break;
+    NextToken(in);
+  }
+}
+
 ModOutRequest ReadRequest(TextInput& in) {
   ModOutRequest request;
   request.stop = Is('-');
@@ -92,6 +154,10 @@ ModOutRequest ReadRequest(TextInput& in) {
     request.field = !QuolyIsZero(*declaration);
   }
   request.f.reset(CopyPoly(list));
+  if (Is(':')) {
+    if (!request.field) ReportError(270);
+    ReadAuxLists(in, request);
+  }
   return request;
 }
 
@@ -133,24 +199,26 @@ void WriteModdingPolynomial(const PolyVar* var, const PolyNode* f) {
   WriteLineEnd();
 }
 
-void ReleaseModdingData(PolyVar* var) {
-  for (PolyNode** p : {&var->modPoly, &var->modDisplay, &var->modAux, &var->modExtra}) GivePoly(*p);
-  var->modDegree = 0;
-  var->isField = false;
-}
-
-// The record's modding data, saved so that a failed installation leaves it as it was.
+// The record's modding data and its secondary primes, taken out so that a failed installation
+// can put them back as they were.
 struct ModdingData {
   int32_t degree = 0;
   int32_t cutoff = 0;
   PolyNode* poly = nullptr;
   PolyNode* display = nullptr;
   bool field = false;
+  Number* secondary = nullptr;
+  int16_t secondaryCount = 0;
 };
 
 ModdingData TakeModdingData(PolyVar* var) {
-  ModdingData data{var->modDegree, var->cutoff, std::exchange(var->modPoly, nullptr), std::exchange(var->modDisplay, nullptr),
-                   var->isField};
+  ModdingData data{var->modDegree,
+                   var->cutoff,
+                   std::exchange(var->modPoly, nullptr),
+                   std::exchange(var->modDisplay, nullptr),
+                   var->isField,
+                   std::exchange(var->secondaryPrimes, nullptr),
+                   std::exchange(var->secondaryCount, int16_t{0})};
   var->modDegree = 0;
   var->isField = false;
   return data;
@@ -162,11 +230,24 @@ void PutModdingData(PolyVar* var, ModdingData& data) {
   var->modPoly = std::exchange(data.poly, nullptr);
   var->modDisplay = std::exchange(data.display, nullptr);
   var->isField = data.field;
+  var->secondaryPrimes = std::exchange(data.secondary, nullptr);
+  var->secondaryCount = std::exchange(data.secondaryCount, int16_t{0});
 }
 
 void GiveModdingData(ModdingData& data) {
   GivePoly(data.poly);
   GivePoly(data.display);
+  while (data.secondary != nullptr) {
+    Number* pair = data.secondary;
+    data.secondary = pair->link;
+    GiveNumber(pair);
+  }
+}
+
+void ReleaseModdingData(PolyVar* var) {
+  ModdingData data = TakeModdingData(var);
+  GiveModdingData(data);
+  for (PolyNode** p : {&var->modAux, &var->modExtra}) GivePoly(*p);
 }
 
 // The new data for f: the reduction form -c with f kept for display when f = t^n + c, else f.
@@ -232,10 +313,12 @@ void CommitConverted() {
 
 // Installs the new data and converts every value, or, when anything fails, puts the old data
 // back and leaves every value as it was.
-void InstallAndConvert(PolyVar* var, ModdingData fresh) {
+void InstallAndConvert(PolyVar* var, ModdingData fresh, std::vector<int32_t> firstAux) {
   struct Transaction {
     PolyVar* var;
     ModdingData old;
+    std::vector<int32_t> oldFirst;
+    bool oldKnownEmpty;
     bool done = false;
     ~Transaction() {
       converted.clear();
@@ -247,10 +330,16 @@ void InstallAndConvert(PolyVar* var, ModdingData fresh) {
       GiveModdingData(failed);
       PutModdingData(var, old);
       RecomputeFieldState();
+      FirstAuxPrimes = std::move(oldFirst);
+      FirstAuxKnownEmpty = oldKnownEmpty;
     }
-  } transaction{var, TakeModdingData(var)};
+  } transaction{var, TakeModdingData(var), FirstAuxPrimes, FirstAuxKnownEmpty};
   PutModdingData(var, fresh);
   RecomputeFieldState();
+  if (var->isField) {
+    FirstAuxPrimes = std::move(firstAux);
+    FewSecondaryPrimes = var->secondaryCount < kFewSecondaryPrimes;
+  }
   WriteLine(" Converting variables...");
   FlushOutput();
   VisitStoredValues(StageConverted);
@@ -272,6 +361,49 @@ void StopModdingOut(PolyVar* var) {
   if (FieldDepth == 0) WriteLine(" There are no fields.");
 }
 
+int CountOf(const Number* chain) {
+  int count = 0;
+  for (; chain != nullptr; chain = chain->link) ++count;
+  return count;
+}
+
+// The secondary list of the new field: the pairs given, or those computed from f. It is built on
+// the record and taken off again, so that the record keeps its old list until the installation.
+Number* SecondaryList(PolyVar* var, const ModOutRequest& request) {
+  Number* oldList = std::exchange(var->secondaryPrimes, nullptr);
+  const int16_t oldCount = std::exchange(var->secondaryCount, int16_t{0});
+  struct Restore {
+    PolyVar* var;
+    Number* list;
+    int16_t count;
+    ~Restore() {
+      Number* built = std::exchange(var->secondaryPrimes, list);
+      var->secondaryCount = count;
+      while (built != nullptr) {
+        Number* pair = built;
+        built = pair->link;
+        GiveNumber(pair);
+      }
+    }
+  } restore{var, oldList, oldCount};
+  if (request.listsGiven) {
+    for (const auto& [q, r] : request.secondaryAux) AppendSecondaryPrime(r, q, var);
+  } else {
+    WriteLine(" Computing secondary auxiliary primes for poly mod out...");
+    FlushOutput();
+    ComputeSecondaryList(var, request.f.get());
+  }
+  return std::exchange(var->secondaryPrimes, nullptr);
+}
+
+void ReportSecondaryCount(int count) {
+  WriteLine(" Number of secondary auxiliary primes for gcd: " + std::to_string(count));
+  if (count >= kFewSecondaryPrimes) return;
+  WriteLine(" *** Warning:  This is a small number.  Try restarting Zandrel,");
+  WriteLine("         then use &A to increase the search factor.  Current");
+  WriteLine("         search factor is " + std::to_string(AuxFactor2) + ".");
+}
+
 void StartModdingOut(ModOutRequest& request, bool interactive) {
   PolyVar* var = request.var;
   const std::string name(var->name.View());
@@ -288,7 +420,15 @@ void StartModdingOut(ModOutRequest& request, bool interactive) {
   } else {
     WriteLine(" *** Not a field. Be careful dividing! Some things will not work right.");
   }
-  InstallAndConvert(var, NewModdingData(var, std::move(request.f), request.field));
+  ModdingData fresh = NewModdingData(var, OwnedPoly(CopyPoly(request.f.get())), request.field);
+  std::vector<int32_t> firstAux = FirstAuxPrimes;
+  if (request.field) {
+    if (request.listsGiven) firstAux = request.firstAux;
+    fresh.secondary = SecondaryList(var, request);
+    fresh.secondaryCount = static_cast<int16_t>(CountOf(fresh.secondary));
+    ReportSecondaryCount(fresh.secondaryCount);
+  }
+  InstallAndConvert(var, std::move(fresh), std::move(firstAux));
 }
 
 void RunCommand(TextInput& in, bool interactive) {
