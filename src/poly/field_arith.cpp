@@ -9,6 +9,7 @@
 #include "poly/poly_coef.h"
 #include "poly/poly_content.h"
 #include "poly/poly_divide.h"
+#include "poly/poly_gcd.h"
 #include "poly/poly_modout.h"
 
 namespace zandrel {
@@ -215,10 +216,13 @@ PolyNode* FieldLevelGcd(PolyVar* var, const PolyNode* a, const PolyNode* b) {
   if (InFieldLevels(level, a) && InFieldLevels(level, b)) return NumberContentGcd(a, b);
   if (!InvolvesVariable(a) || !InvolvesVariable(b)) return nullptr;
   if (!BothCoefsInFieldLevels(level, a, b)) {
-    // Several variables over the field: only the numbers' common factor is taken out, a common
-    // divisor that is always right.
-    if (!NoFieldVariables(level, a, b)) return NumberContentGcd(a, b);
-    return nullptr;
+    // Several variables over the field: the gcd of the polynomials with the field variables taken
+    // as free ones. It divides both exactly, and its quotients stay reduced; only the common
+    // factors that exist modulo the modding polynomials alone are missed.
+    ModOutPause free;
+    PolyNode* g = nullptr;
+    polygcd(var, true, true, false, g, a, b);
+    return g;
   }
   OwnedPoly content(NumberContentGcd(a, b));
   PolyNode* g = nullptr;

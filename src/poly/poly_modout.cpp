@@ -1,6 +1,5 @@
 #include "poly/poly_modout.h"
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <map>
@@ -235,7 +234,7 @@ namespace {
 
 // Whether every variable p involves lies at `level` or older, at `floor` or older (p at `level`).
 bool InvolvesOnlyFrom(int level, int floor, const PolyNode* p) {
-  if (p->isNumber) return true;
+  if (IsConstant(p)) return true;
   if (level < floor && (p->next != nullptr || p->exponent != 0)) return false;
   for (; p != nullptr; p = p->next) {
     if (!p->isNumber && !InvolvesOnlyFrom(level + 1, floor, p->coefficient.poly)) return false;
@@ -243,19 +242,10 @@ bool InvolvesOnlyFrom(int level, int floor, const PolyNode* p) {
   return true;
 }
 
-// The level of p's deepest coefficient list, p at `level` (level - 1 for a constant).
-int DeepestLevel(int level, const PolyNode* p) {
-  int deepest = p->isNumber ? level - 1 : level;
-  for (; p != nullptr; p = p->next) {
-    if (!p->isNumber) deepest = std::max(deepest, DeepestLevel(level + 1, p->coefficient.poly));
-  }
-  return deepest;
-}
-
 }  // namespace
 
 bool CoefsInFieldLevels(int level, const PolyNode* p) {
-  if (FieldDepth == 0 || p->isNumber) return FieldDepth > 0 || p->isNumber;
+  if (FieldDepth == 0) return false;
   for (; p != nullptr; p = p->next) {
     if (!p->isNumber && !InvolvesOnlyFrom(level + 1, FieldDepth, p->coefficient.poly)) return false;
   }
@@ -266,10 +256,6 @@ bool BothCoefsInFieldLevels(int level, const PolyNode* a, const PolyNode* b) {
   return CoefsInFieldLevels(level, a) && CoefsInFieldLevels(level, b);
 }
 
-bool NoFieldVariables(int level, const PolyNode* a, const PolyNode* b) {
-  if (FieldDepth == 0) return true;
-  return DeepestLevel(level, a) < FieldDepth && DeepestLevel(level, b) < FieldDepth;
-}
 
 // ---- Suspension --------------------------------------------------------------------------------
 

@@ -24,8 +24,20 @@ extern int FieldDepth;
 extern bool NonFieldModOut;
 // Modding out is suspended for a matrix method (SuspendPolymodding).
 extern bool PolymoddingSuspended;
-// No reduction at all, while a new modding polynomial is read.
+// No reduction at all: the polynomials are those of Z[t] (or Z/m[t]) for the scope of a
+// ModOutPause.
 extern bool ModOutPaused;
+
+class ModOutPause {
+ public:
+  ModOutPause() : saved_(ModOutPaused) { ModOutPaused = true; }
+  ~ModOutPause() { ModOutPaused = saved_; }
+  ModOutPause(const ModOutPause&) = delete;
+  ModOutPause& operator=(const ModOutPause&) = delete;
+
+ private:
+  bool saved_;
+};
 
 // After any change of variables or of modding polynomials.
 void RecomputeFieldState();
@@ -49,8 +61,6 @@ void FastFold(PolyVar* var, PolyNode*& p);
 // Every coefficient of p below its main variable lies in the field levels (p at `level`).
 bool CoefsInFieldLevels(int level, const PolyNode* p);
 bool BothCoefsInFieldLevels(int level, const PolyNode* a, const PolyNode* b);
-// Neither operand involves a field variable: level + depth - 1 is below the field depth for both.
-bool NoFieldVariables(int level, const PolyNode* a, const PolyNode* b);
 
 // The inverse of q (a polynomial of the field levels, not a number) in the field: numerator and a
 // number denominator (nil for 1) with q * numerator / denominator = 1.

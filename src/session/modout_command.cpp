@@ -44,18 +44,6 @@ struct ModOutRequest {
   std::vector<std::pair<int32_t, int32_t>> secondaryAux;
 };
 
-// The polynomial is read with the reductions paused: the variable's own old modding polynomial
-// would reduce the new one as it is read.
-struct ReductionPause {
-  ReductionPause() : saved_(ModOutPaused) { ModOutPaused = true; }
-  ~ReductionPause() { ModOutPaused = saved_; }
-  ReductionPause(const ReductionPause&) = delete;
-  ReductionPause& operator=(const ReductionPause&) = delete;
-
- private:
-  bool saved_;
-};
-
 // The polynomial of a single variable: its level, and its list at that level (nil otherwise).
 const PolyNode* SingleVariableList(const Quoly& value, int& level) {
   if (value.isNumber || value.denominator != nullptr) return nullptr;
@@ -135,7 +123,8 @@ ModOutRequest ReadRequest(TextInput& in) {
   if (request.stop) NextToken(in);
   Value f;
   {
-    ReductionPause paused;
+    // The variable's old modding polynomial would reduce the new one as it is read.
+    ModOutPause paused;
     f = EvalExpression(in);
   }
   int level = 0;
