@@ -209,6 +209,33 @@ PolyNode* NumberContentGcd(const PolyNode* a, const PolyNode* b) {
   return ConstantPoly(std::move(c)).release();
 }
 
+// d made primitive with a positive number leading its leading coefficient in var's variable,
+// when d involves that variable and its leading coefficient lies in the field levels; else nil.
+OwnedPoly FieldLedDivisor(PolyVar* var, const PolyNode* d) {
+  if (!InvolvesVariable(d)) return nullptr;
+  const PolyNode* lead = LeadCoefficient(d);
+  if (!IsConstant(lead) && !InFieldLevels(var->level + 1, lead)) return nullptr;
+  Remainder x{OwnedPoly(CopyPoly(d)), nullptr};
+  MakeNumberLead(var, x);
+  if (RationalMode()) {
+    MakePrimitive(x.r);
+    if (NumLess(LeadingNumber(x.r.get()), NumZero)) PolyNegate(x.r.get());
+  }
+  return std::move(x.r);
+}
+
+// d, when it divides n over the field: its leading coefficient being a unit there, the
+// pseudo-remainder vanishes exactly when it does.
+PolyNode* FieldDivisorOf(PolyVar* var, const PolyNode* d, const PolyNode* n) {
+  if (!InvolvesVariable(n) || n->exponent < LevelDegree(d)) return nullptr;
+  OwnedPoly divisor = FieldLedDivisor(var, d);
+  if (divisor == nullptr) return nullptr;
+  PolyNode* rem = nullptr;
+  PseudoDivNoQ(true, var, rem, divisor.get(), n);
+  const OwnedPoly remainder(rem);
+  return PolyIsZero(remainder.get()) ? divisor.release() : nullptr;
+}
+
 }  // namespace
 
 PolyNode* FieldLevelGcd(PolyVar* var, const PolyNode* a, const PolyNode* b) {
@@ -216,9 +243,13 @@ PolyNode* FieldLevelGcd(PolyVar* var, const PolyNode* a, const PolyNode* b) {
   if (InFieldLevels(level, a) && InFieldLevels(level, b)) return NumberContentGcd(a, b);
   if (!InvolvesVariable(a) || !InvolvesVariable(b)) return nullptr;
   if (!BothCoefsInFieldLevels(level, a, b)) {
-    // Several variables over the field: the gcd of the polynomials with the field variables taken
-    // as free ones. It divides both exactly, and its quotients stay reduced; only the common
-    // factors that exist modulo the modding polynomials alone are missed.
+    // Several variables over the field. When one operand, led by a field element, divides the
+    // other over the field, it is the gcd.
+    if (PolyNode* divisor = FieldDivisorOf(var, a, b)) return divisor;
+    if (PolyNode* divisor = FieldDivisorOf(var, b, a)) return divisor;
+    // Otherwise the gcd of the polynomials with the field variables taken as free ones. It
+    // divides both exactly, and its quotients stay reduced; only the common factors that exist
+    // modulo the modding polynomials alone are missed.
     ModOutPause free;
     PolyNode* g = nullptr;
     polygcd(var, true, true, false, g, a, b);
