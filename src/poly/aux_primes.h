@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "poly/poly_node.h"
+
 #include "poly/poly_vars.h"
 
 namespace zandrel {
@@ -41,5 +43,20 @@ std::vector<std::pair<int32_t, int32_t>> SecondaryPairs(const PolyVar* var);
 void ComputeSecondaryList(PolyVar* var, const PolyNode* f);
 // Whether r is a root of f modulo the prime q.
 bool IsRootModulo(const PolyNode* f, int32_t r, int32_t q);
+
+// Whether f (a list of integer coefficients at its variable's own level, monic) stays irreducible
+// modulo the prime p.
+bool IrreducibleModulo(const PolyNode* f, uint32_t p);
+// Whether the field levels stay a tower of fields modulo the prime p, modding polynomials still in
+// rational form. Every modding polynomial has integer coefficients, so the level of degree n over
+// GF(p^d) (d the product of the older levels' degrees) is a field exactly when its polynomial is
+// irreducible modulo p and n is prime to d. The first level that fails, or nil.
+PolyVar* FirstLevelNotAFieldModulo(uint32_t p);
+
+// The first list for the field declared at var's level with modding polynomial f: the primes
+// modulo which the tower, f included, stays a tower of fields. Without a first list yet, the
+// candidates are the first primes of the search (as many as the first search factor); with one,
+// its members. `typed`: the command came from the console, so the search is reported.
+std::vector<int32_t> ComputeFirstAuxList(const PolyVar* var, const PolyNode* f, bool typed);
 
 }  // namespace zandrel

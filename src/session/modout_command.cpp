@@ -327,6 +327,7 @@ void InstallAndConvert(PolyVar* var, ModdingData fresh, std::vector<int32_t> fir
   RecomputeFieldState();
   if (var->isField) {
     FirstAuxPrimes = std::move(firstAux);
+    FirstAuxKnownEmpty = FirstAuxPrimes.empty();
     FewSecondaryPrimes = var->secondaryCount < kFewSecondaryPrimes;
   }
   WriteLine(" Converting variables...");
@@ -348,6 +349,24 @@ void StopModdingOut(PolyVar* var) {
   }
   RecomputeFieldState();
   if (FieldDepth == 0) WriteLine(" There are no fields.");
+}
+
+constexpr size_t kAuxPrimesPerLine = 10;
+
+void WriteFirstAuxPrimes(const std::vector<int32_t>& primes) {
+  if (primes.empty()) {
+    WriteLine(" *** no auxiliary primes.  OK, but polygcd might run slowly.");
+    return;
+  }
+  WriteLine("     auxiliary primes (" + std::to_string(primes.size()) + "):");
+  std::string line;
+  for (size_t k = 0; k < primes.size(); ++k) {
+    line += "  " + std::to_string(primes[k]);
+    if ((k + 1) % kAuxPrimesPerLine == 0 || k + 1 == primes.size()) {
+      WriteLine(line);
+      line.clear();
+    }
+  }
 }
 
 int CountOf(const Number* chain) {
@@ -402,17 +421,21 @@ void StartModdingOut(ModOutRequest& request, bool interactive) {
     WriteLine(" *** Warning. Was already modding out on " + name + ".");
     WriteLine("     Will discard former modding polynomial.");
   }
+  std::vector<int32_t> firstAux = FirstAuxPrimes;
+  const bool searched = request.field && !request.listsGiven && !FirstAuxKnownEmpty;
+  if (request.field) {
+    firstAux = request.listsGiven ? request.firstAux : ComputeFirstAuxList(var, request.f.get(), !FromStoredCode());
+  }
   WriteLine(" Now modding out polynomial variable " + name + ", using");
   WriteModdingPolynomial(var, request.f.get());
   if (request.field) {
     WriteLine("     This creates a field.");
+    if (searched) WriteFirstAuxPrimes(firstAux);
   } else {
     WriteLine(" *** Not a field. Be careful dividing! Some things will not work right.");
   }
   ModdingData fresh = NewModdingData(var, OwnedPoly(CopyPoly(request.f.get())), request.field);
-  std::vector<int32_t> firstAux = FirstAuxPrimes;
   if (request.field) {
-    if (request.listsGiven) firstAux = request.firstAux;
     fresh.secondary = SecondaryList(var, request);
     fresh.secondaryCount = static_cast<int16_t>(CountOf(fresh.secondary));
     ReportSecondaryCount(fresh.secondaryCount);

@@ -13,7 +13,9 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "poly/aux_primes.h"
 #include "poly/gcd_stash.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_poly.h"
 
@@ -350,6 +352,18 @@ void ConvertModdingPolysToRational(int32_t modulus) {
   }
 }
 
+// The field levels must stay fields modulo a prime modulus: otherwise divisions in them would
+// meet zero divisors. The change is refused before anything is converted.
+void RequireFieldLevelsStayFields(int32_t m) {
+  if (FieldDepth == 0 || FiniteField || !ModulusIsPrime) return;
+  const PolyVar* failed = FirstLevelNotAFieldModulo(static_cast<uint32_t>(m));
+  if (failed == nullptr) return;
+  SetRationalState();
+  WriteLine(" *** Modulo " + std::to_string(m) + " the modding polynomial of " + std::string(failed->name.View()) +
+            " does not make a field.");
+  ReportError(98);
+}
+
 }  // namespace
 
 void RegisterValueStore(ValueStore store) { Stores().push_back(store); }
@@ -368,6 +382,7 @@ bool ValueInCurrentRing(const Quoly& q) { return IsWordForm(q) == WordMode; }
 
 void ConvertToModularRing(int32_t m, const SymbolList* list) {
   SetModularState(m);
+  RequireFieldLevelsStayFields(m);
   ConvertModdingPolysToModular();
   if (list == nullptr) return VisitStoredValues(ConvertToModular);
   for (const SymbolList::Item& item : list->items) {
