@@ -1,11 +1,13 @@
-// Poly mod out: products reduced by a modding polynomial, against FLINT's remainders, and the
-// inverse in the field, by its defining property checked with FLINT's arithmetic.
+// Poly mod out: products reduced by a modding polynomial, against FLINT's remainders; the inverse
+// in the field, by its defining property checked with FLINT's arithmetic; the irreducibility
+// screen of the auxiliary primes, against FLINT.
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
 #include <flint/nmod_poly.h>
 
 #include <string>
 
+#include "poly/aux_primes.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_modout.h"
 #include "test_poly_oracle.h"
@@ -162,6 +164,33 @@ TEST_F(PolyModOutTest, FieldInverseTimesElementIsItsDenominator) {
     ++checked;
   }
   for (auto* p : {f, q, u, check}) fmpz_poly_clear(p);
+}
+
+// The screen of the auxiliary primes against FLINT, on products of few factors (often reducible)
+// and on random polynomials (often irreducible for small degrees).
+TEST_F(PolyModOutTest, IrreducibilityModuloPrimesMatchesFlint) {
+  for (const ulong p : {2ul, 3ul, 17027ul, 48869ul}) {
+    nmod_poly_t f, factor;
+    nmod_poly_init(f, p);
+    nmod_poly_init(factor, p);
+    fmpz_poly_t lifted;
+    fmpz_poly_init(lifted);
+    for (int trial = 0; trial < 60; ++trial) {
+      const slong degree = 1 + static_cast<slong>(n_randint(state, 24));
+      nmod_poly_randtest_monic(f, state, degree + 1);
+      if (trial % 3 == 0) {
+        nmod_poly_randtest_monic(factor, state, 1 + static_cast<slong>(n_randint(state, 4)));
+        nmod_poly_mul(f, f, factor);
+      }
+      fmpz_poly_set_nmod_poly_unsigned(lifted, f);
+      const OwnedPoly ours = test::FromFlint(lifted);
+      EXPECT_EQ(IrreducibleModulo(ours.get(), static_cast<uint32_t>(p)), nmod_poly_is_irreducible(f) != 0)
+          << "p = " << p << ", trial " << trial;
+    }
+    fmpz_poly_clear(lifted);
+    nmod_poly_clear(factor);
+    nmod_poly_clear(f);
+  }
 }
 
 }  // namespace
