@@ -13,6 +13,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "poly/aux_primes.h"
 #include "poly/gcd_helpers.h"
+#include "poly/gcd_stash.h"
 #include "poly/poly_display.h"
 #include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
@@ -300,6 +301,11 @@ void CommitConverted() {
   SweepStores();
 }
 
+// Gcds stashed under the old modding polynomials may not hold under the new ones.
+void ForgetStashedGcds() {
+  if (!StashEmpty()) free_gcd_stash();
+}
+
 // Installs the new data and converts every value, or, when anything fails, puts the old data
 // back and leaves every value as it was.
 void InstallAndConvert(PolyVar* var, ModdingData fresh, std::vector<int32_t> firstAux) {
@@ -325,6 +331,7 @@ void InstallAndConvert(PolyVar* var, ModdingData fresh, std::vector<int32_t> fir
   } transaction{var, TakeModdingData(var), FirstAuxPrimes, FirstAuxKnownEmpty};
   PutModdingData(var, fresh);
   RecomputeFieldState();
+  ForgetStashedGcds();
   if (var->isField) {
     FirstAuxPrimes = std::move(firstAux);
     FirstAuxKnownEmpty = FirstAuxPrimes.empty();
@@ -345,6 +352,7 @@ void StopModdingOut(PolyVar* var) {
     WriteLine(" *** Warning. Wasn't modding out on " + name + ".");
   } else {
     ReleaseModdingData(var);
+    ForgetStashedGcds();
     WriteLine(" No longer modding out polynomial variable " + name + ".");
   }
   RecomputeFieldState();
