@@ -21,6 +21,7 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 #include "poly/poly_monomial.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_gcd.h"
 #include "value/quoly_poly.h"
@@ -256,7 +257,7 @@ LevelRange LevelsOf(const PolyParts& parts) {
   LevelRange range;
   for (const PolyNode* p : {parts.numerator, parts.denominator}) {
     if (p == nullptr || IsConstant(p)) continue;
-    const int main = MainVariableLevel(p);
+    const int main = MainLevel(p);
     range.newest = range.newest == 0 ? main : std::min(range.newest, main);
     range.deepest = std::max(range.deepest, PolyDepth(p));
   }
@@ -466,6 +467,22 @@ Value BuiltinLeadingNumber(TextInput& in) {
   return NumberValue(CopyNumberRecord(LeadingNumber(poly)));
 }
 
+// The leading coefficient followed down to the field levels: a field element, or the leading
+// number when no field level is reached.
+Value BuiltinFieldLeadingCoefficient(TextInput& in) {
+  Operand p = SingleOperand(in);
+  const Quoly& q = p.argument.Get();
+  const PolyNode* poly = PlainPolynomial(q, p.at, 186);
+  if (poly == nullptr) return CopyOf(q);
+  for (int level = 1; !poly->isNumber; poly = poly->coefficient.poly, ++level) {
+    if (!IsFieldLevel(level)) continue;
+    PolyNode* element = CopyPoly(poly);
+    for (int k = 1; k < level; ++k) element = WrapOnce(element);
+    return FractionValue(OwnedPoly(element));
+  }
+  return NumberValue(CopyNumberRecord(*poly->coefficient.number));
+}
+
 Value BuiltinLeadingCoefficient(TextInput& in) {
   Operand p = SingleOperand(in);
   const Quoly& q = p.argument.Get();
@@ -497,7 +514,7 @@ Value LeadingTermForm(TextInput& in) {
   if (v->isNumber) return v;
   const PolyParts parts(*v);
   RefusePolynomialDenominator(parts, at);
-  return FractionValue(OwnedPoly(LeadingTermDownTo(parts.numerator, MainVariableLevel(parts.numerator))), parts.denominator);
+  return FractionValue(OwnedPoly(LeadingTermDownTo(parts.numerator, MainLevel(parts.numerator))), parts.denominator);
 }
 
 // ---- Coefficients and monomials -----------------------------------------------------------------

@@ -12,8 +12,6 @@ namespace zandrel {
 
 namespace {
 
-// A single exponent-0 node over a polynomial: the level's variable does not occur.
-bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->exponent == 0 && p->next == nullptr; }
 
 PolyNode* NumberCopy(const PolyNode* t) { return ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release(); }
 
@@ -142,13 +140,6 @@ bool UsesLevel(const PolyNode* p, int level) {
   return DegreeAtLevel(p, level) != 0 || LowestExponentAtLevel(p, level) != 0;
 }
 
-int MainVariableLevel(const PolyNode* p) {
-  if (IsConstant(p)) return 0;
-  int level = 1;
-  for (; IsWrapper(p); p = p->coefficient.poly) ++level;
-  return level;
-}
-
 int64_t NumberCount(const PolyNode* p) {
   int64_t count = 0;
   for (; p != nullptr; p = p->next) count += p->isNumber ? 1 : NumberCount(p->coefficient.poly);
@@ -173,7 +164,7 @@ PolyNode* LeadingTermDownTo(const PolyNode* p, int levels) {
 
 PolyNode* MainLeadingCoefficient(const PolyNode* p) {
   if (IsConstant(p)) return CopyPoly(p);
-  const int level = MainVariableLevel(p);
+  const int level = MainLevel(p);
   for (int k = 1; k < level; ++k) p = p->coefficient.poly;
   // The coefficient lies one level below the main variable's list.
   return Lowered(p->isNumber ? NumberCopy(p) : CopyPoly(p->coefficient.poly), level);

@@ -461,6 +461,12 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
 
 // ---- The modular steps ------------------------------------------------------------------------------
 
+// Whether the degree test and the multi-modular method apply: over the integers with nothing
+// modded out, since a modding polynomial (rational numbers) cannot reduce images modulo a prime.
+// With field levels (FieldDepth > 0) both would take the fields' auxiliary primes instead: not yet
+// here, and such gcds keep the non-modular path.
+bool IntegerImages() { return !WordMode && FieldDepth == 0 && !NonFieldModOut; }
+
 // The degree test modulo one prime (rational mode). A zero degree settles the gcd, which is then
 // returned finished; otherwise the degree found bounds that of the gcd, and nil is returned.
 PolyNode* ModularDegreeStep(GcdProblem& problem) {
@@ -608,8 +614,7 @@ PolyNode* Solve(GcdProblem& problem) {
       GeneralContentCount > GeneralContentBudget) {
     problem.flags.heuristic = false;
   }
-  // With field levels the degree test takes the auxiliary primes of the fields: not yet here.
-  if (!WordMode && FieldDepth == 0 && problem.size > GcdSizeLimit) {
+  if (IntegerImages() && problem.size > GcdSizeLimit) {
     if (PolyNode* settled = ModularDegreeStep(problem)) return settled;
   }
   if (PrimeField()) {
@@ -645,8 +650,7 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   if (!WordMode && quickDivisibility && SmallNumbers(b) && Divides(var, a, b)) {
     return Finish(problem, OwnedPoly(CopyPoly(a)));
   }
-  // The multi-modular method; with field levels it would take the fields' auxiliary primes.
-  const bool integers = !WordMode && FieldDepth == 0;
+  const bool integers = IntegerImages();
   if (integers && problem.size > GcdSizeLimit && sparsity.balanced && WorthBasicMod(problem)) {
     if (PolyNode* g = BasicModStep(problem)) return g;
   }
@@ -710,6 +714,9 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
     return NumberGcd(*content, *c->coefficient.number);
   }
   if (PolyEqual(a, b)) return SelfGcd(a);
+  if (FieldDepth > 0 && !ModOutPaused) {
+    if (PolyNode* g = FieldLevelGcd(var, a, b)) return g;
+  }
   if (PrimeField() && PolyVarCount == 1) {
     PolyNode* g = nullptr;
     basic_poly_gcd(var, true, g, a, b);
