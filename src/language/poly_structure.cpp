@@ -142,13 +142,6 @@ bool UsesLevel(const PolyNode* p, int level) {
   return DegreeAtLevel(p, level) != 0 || LowestExponentAtLevel(p, level) != 0;
 }
 
-int MainLevel(const PolyNode* p) {
-  if (IsConstant(p)) return 0;
-  int level = 1;
-  for (; IsWrapper(p); p = p->coefficient.poly) ++level;
-  return level;
-}
-
 int64_t NumberCount(const PolyNode* p) {
   int64_t count = 0;
   for (; p != nullptr; p = p->next) count += p->isNumber ? 1 : NumberCount(p->coefficient.poly);
