@@ -481,8 +481,8 @@ void RequireFactoringRing(bool complete) {
   if (ModularRing && !FiniteField && !ModulusIsPrime) ReportError(293);
 }
 
-// The 2 x count array of a factor list: the factors over their numbers; a number or an empty list
-// gives the single column 1 over 0.
+// The 2 x count array of a factor list: the factors over their numbers (integers of the ground
+// ring, as the other counts are); a number or an empty list gives the single column 1 over 0.
 void StoreFactorArray(const ArrayReference& reference, FactorList list) {
   const bool empty = list.empty();
   const int64_t columns = empty ? 1 : static_cast<int64_t>(list.size());
@@ -496,7 +496,7 @@ void StoreFactorArray(const ArrayReference& reference, FactorList list) {
   }
   for (int64_t j = 0; j < columns; ++j) {
     DenseElement(array, 0, j) = PolyValue(std::move(list[j].poly)).release();
-    DenseElement(array, 1, j) = NewIntegerValue(list[j].number);
+    DenseElement(array, 1, j) = RingIntegerValue(list[j].number).release();
   }
 }
 

@@ -75,12 +75,14 @@ DensePoly Plus(const ResidueWords& words, DensePoly a, const DensePoly& b) {
   return a;
 }
 
-// g(h) mod f for a fixed h, by the powers h^0 .. h^k.
+// g(h) mod f for a fixed h, by the powers h^0 .. h^k. A composition costs about n / k products
+// modulo f and the powers k of them, so for `uses` compositions k = sqrt(n uses) is best.
 class Composer {
  public:
-  Composer(DenseModulus& modulus, const DensePoly& h) : modulus_(modulus), words_(modulus.Modulus()) {
-    const int32_t n = modulus.Degree();
-    k_ = std::max<size_t>(2, static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(n)))));
+  Composer(DenseModulus& modulus, const DensePoly& h, int32_t uses)
+      : modulus_(modulus), words_(modulus.Modulus()) {
+    const double n = modulus.Degree();
+    k_ = static_cast<size_t>(std::clamp(std::ceil(std::sqrt(n * std::max(uses, 1))), 2.0, n));
     powers_.resize(k_ + 1);
     powers_[0] = {1};
     powers_[1] = h;
@@ -261,14 +263,15 @@ std::vector<DenseFactor> DenseDistinctDegree(uint32_t p, const DensePoly& f, boo
   const ResidueWords words(p);
   DenseModulus modulus(p, f);
   const int32_t l = std::max(1, static_cast<int32_t>(std::ceil(std::sqrt(n / 2.0))));
+  const int32_t giantSteps = (n / 2 + l - 1) / l;
   std::vector<DensePoly> baby(static_cast<size_t>(l) + 1);
   baby[0] = {0, 1};
   baby[1] = modulus.PowXMod(std::vector<uint64_t>{p});
   {
-    Composer byFrobenius(modulus, baby[1]);
+    Composer byFrobenius(modulus, baby[1], l - 1);
     for (int32_t j = 2; j <= l; ++j) baby[j] = byFrobenius.Compose(baby[j - 1]);
   }
-  Composer byGiantStep(modulus, baby[l]);
+  Composer byGiantStep(modulus, baby[l], giantSteps - 1);
   DensePoly rest = f, giant = baby[l], interval, product;
   for (int32_t i = 1; 2 * (l * (i - 1) + 1) <= DenseDegree(rest); ++i) {
     CheckInterrupt();

@@ -103,6 +103,7 @@ OwnedPoly MainDerivative(const PolyNode* p) {
 
 // The polynomial of the level's variable raised to e.
 OwnedPoly VariablePower(int level, int32_t e) {
+  if (e == 0) return ConstantPoly(1);
   OwnedPoly x = VarPoly(level);
   if (e != 1) UpdateOwned(x, [e](PolyNode*& p) { PolyPower(PolyVarList, e, p); });
   return x;
@@ -177,8 +178,8 @@ OwnedPoly CharacteristicRoot(const PolyNode* p, int32_t c) {
   OwnedPoly sum = ConstantPoly(0);
   for (const PolyNode* t = MainList(p); t != nullptr; t = t->next) {
     OwnedPoly coefficient;
-    if (t->isNumber) {
-      const int32_t w = t->coefficient.number->word;
+    if (t->isNumber || IsConstant(t->coefficient.poly)) {
+      const int32_t w = (t->isNumber ? t->coefficient.number : t->coefficient.poly->coefficient.number)->word;
       coefficient = ConstantPoly(FiniteField ? FieldSqrt(w) : w);
     } else {
       if (FiniteField) ReportError(308);

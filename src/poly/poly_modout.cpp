@@ -31,11 +31,10 @@ void RecomputeFieldState() {
 }
 
 int MainLevel(const PolyNode* p) {
-  if (p == nullptr || p->isNumber) return 0;
+  // A Laurent list may start with its number node and go on with negative exponents: not a constant.
+  if (p == nullptr || IsConstant(p)) return 0;
   int level = 1;
-  for (; p->exponent == 0 && p->next == nullptr && !p->isNumber && !p->coefficient.poly->isNumber; p = p->coefficient.poly) {
-    ++level;
-  }
+  for (; !p->isNumber && p->exponent == 0 && p->next == nullptr; p = p->coefficient.poly) ++level;
   return level;
 }
 

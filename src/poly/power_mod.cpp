@@ -39,6 +39,19 @@ namespace {
 
 // ---- The digit-by-digit power, over the lists or over dense words ----------------------------------
 
+// base^d by square-and-multiply from the top bit of d (1 for d = 0).
+template <class Engine>
+typename Engine::Element DigitPower(const Engine& engine, const typename Engine::Element& base, int32_t d) {
+  if (d == 0) return engine.One();
+  typename Engine::Element result = engine.Copy(base);
+  for (int bit = 30 - __builtin_clz(static_cast<unsigned>(d)); bit >= 0; --bit) {
+    CheckInterrupt();
+    result = engine.Mul(result, result);
+    if ((d >> bit) & 1) result = engine.Mul(result, base);
+  }
+  return result;
+}
+
 // Products of polynomials at the top level, each reduced modulo an optional modulus.
 class ListPowers {
  public:
@@ -52,6 +65,14 @@ class ListPowers {
     OwnedPoly result(product);
     Reduce(result);
     return result;
+  }
+  // base^d; without a modulus by PolyPower, which over a small prime field forms large powers by
+  // the Frobenius map instead of squarings.
+  Element Power(const Element& base, int32_t d) const {
+    if (modulus_ != nullptr || d == 0) return DigitPower(*this, base, d);
+    Element power = Copy(base);
+    UpdateOwned(power, [d](PolyNode*& p) { PolyPower(PolyVarList, d, p); });
+    return power;
   }
   void Reduce(Element& a) const {
     if (modulus_ == nullptr) return;
@@ -71,6 +92,7 @@ class DensePowers {
   explicit DensePowers(DenseModulus& modulus) : modulus_(modulus) {}
   Element One() const { return {1}; }
   Element Copy(const Element& a) const { return a; }
+  Element Power(const Element& base, int32_t d) const { return DigitPower(*this, base, d); }
   Element Mul(const Element& a, const Element& b) const {
     DensePoly product;
     modulus_.MulMod(product, a, b);
@@ -107,29 +129,14 @@ class DigitCounter {
   bool on_;
 };
 
-// base^d by square-and-multiply from the top bit of d (1 for d = 0).
-template <class Engine>
-typename Engine::Element DigitPower(const Engine& engine, const typename Engine::Element& base, int32_t d) {
-  if (d == 0) return engine.One();
-  typename Engine::Element result = engine.Copy(base);
-  for (int bit = 30 - __builtin_clz(static_cast<unsigned>(d)); bit >= 0; --bit) {
-    CheckInterrupt();
-    result = engine.Mul(result, result);
-    if ((d >> bit) & 1) result = engine.Mul(result, base);
-  }
-  return result;
-}
-
 template <class Engine>
 typename Engine::Element PowerByDigits(const Engine& engine, const typename Engine::Element& base,
                                        const std::vector<int32_t>& digits, bool verbose) {
   const DigitCounter counter(verbose, digits.size());
   typename Engine::Element r = engine.One();
   for (size_t i = 0; i < digits.size(); ++i) {
-    r = engine.Mul(DigitPower(engine, base, digits[i]), r);
-    if (i + 1 < digits.size()) {
-      for (int k = 0; k < kDigitBits; ++k) r = engine.Mul(r, r);
-    }
+    r = engine.Mul(engine.Power(base, digits[i]), r);
+    if (i + 1 < digits.size()) r = engine.Power(r, kDigitBase);
     counter.Count(i + 1);
   }
   counter.Finish();
@@ -216,6 +223,14 @@ void ExponentToMpz(mpz_t e, const Number& n) {
 }
 
 void PolyPowerModulo(bool verbose, const std::vector<int32_t>& digits, const PolyNode* m, PolyNode*& p) {
+  if (DenseCase(m, p) && !verbose) {
+    ScopedMpz n;
+    for (const int32_t d : digits) {
+      mpz_mul_2exp(n.value, n.value, kDigitBits);
+      mpz_add_ui(n.value, n.value, static_cast<unsigned long>(d));
+    }
+    return PolyPowerModulo(n.value, m, p);
+  }
   if (DenseCase(m, p)) {
     return DensePower(m, p, [&](DenseModulus& modulus, const DensePoly& base) {
       return PowerByDigits(DensePowers(modulus), base, digits, verbose);
@@ -231,7 +246,10 @@ void PolyPowerModulo(bool verbose, const std::vector<int32_t>& digits, const Pol
 
 void PolyPowerModulo(const mpz_t n, const PolyNode* m, PolyNode*& p) {
   if (DenseCase(m, p)) {
-    return DensePower(m, p, [&](DenseModulus& modulus, const DensePoly& base) { return modulus.PowMod(base, n); });
+    // The same powers as digit by digit; x^n needs no products by x.
+    return DensePower(m, p, [&](DenseModulus& modulus, const DensePoly& base) {
+      return base == DensePoly{0, 1} ? modulus.PowXMod(n) : modulus.PowMod(base, n);
+    });
   }
   PolyPowerModulo(false, ExponentDigits(n), m, p);
 }
