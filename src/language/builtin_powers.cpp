@@ -15,6 +15,7 @@
 #include "numbers/kernels/radix.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/divide_terms.h"
+#include "poly/gcd_helpers.h"
 #include "poly/factor_field.h"
 #include "poly/poly_modout.h"
 #include "poly/poly_vars.h"

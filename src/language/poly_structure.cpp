@@ -12,8 +12,6 @@ namespace zandrel {
 
 namespace {
 
-// A single exponent-0 node over a polynomial: the level's variable does not occur.
-bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->exponent == 0 && p->next == nullptr; }
 
 PolyNode* NumberCopy(const PolyNode* t) { return ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release(); }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "numbers/integer/number.h"
-#include "poly/poly_modout.h"  // MainLevel
+#include "poly/gcd_helpers.h"
 #include "poly/poly_node.h"
 
 namespace zandrel {

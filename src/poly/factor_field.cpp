@@ -21,6 +21,7 @@
 #include "numbers/ring/modular_word.h"
 #include "poly/dense_lists.h"
 #include "poly/divide_terms.h"
+#include "poly/gcd_helpers.h"
 #include "poly/factor_dense.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_divide.h"

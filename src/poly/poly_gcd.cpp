@@ -21,6 +21,7 @@
 #include "poly/poly_coef.h"
 #include "poly/poly_content.h"
 #include "poly/poly_divide.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_monomial.h"
 #include "poly/term_list.h"
 
@@ -539,6 +540,9 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
     return NumberGcd(*content, *c->coefficient.number);
   }
   if (PolyEqual(a, b)) return SelfGcd(a);
+  if (FieldDepth > 0 && !ModOutPaused) {
+    if (PolyNode* g = FieldLevelGcd(var, a, b)) return g;
+  }
   if (PrimeField() && PolyVarCount == 1) {
     PolyNode* g = nullptr;
     basic_poly_gcd(var, true, g, a, b);

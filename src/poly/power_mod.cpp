@@ -12,6 +12,7 @@
 #include "poly/dense_lists.h"
 #include "poly/dense_modular.h"
 #include "poly/divide_terms.h"
+#include "poly/gcd_helpers.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_divide.h"
 #include "poly/poly_modout.h"
