@@ -93,6 +93,10 @@ OwnedPoly DividedBy(const PolyNode* p, const PolyNode* c) {
   return OwnedPoly(out);
 }
 
+// Whether a gcd g of polynomials at `level` is a unit: a number, or an element of the field levels
+// (it does not involve the variable of the level).
+bool IsUnitGcd(const PolyNode* g, int level) { return IsConstant(g) || MainLevel(g) > level; }
+
 // The derivative in the variable of p's main level.
 OwnedPoly MainDerivative(const PolyNode* p) {
   const int level = MainLevel(p);
@@ -204,11 +208,13 @@ void ModularSquareFree(FactorList& front, OwnedPoly f) {
   const int32_t c = Characteristic();
   int32_t multiplier = 1;
   FactorList found;
+  const int level = MainLevel(f.get());
   while (MainDegree(f.get()) > 0) {
     CheckInterrupt();
     OwnedPoly d = MainDerivative(f.get());
     if (!PolyIsZero(d.get())) {
       OwnedPoly g = Gcd(f.get(), d.get());
+      if (IsUnitGcd(g.get(), level)) g = ConstantPoly(1);
       OwnedPoly w = IsConstant(g.get()) ? Copy(f.get()) : ExactQuotient(f.get(), g.get());
       int32_t i = 0;
       while (MainDegree(w.get()) > 0) {
@@ -219,6 +225,7 @@ void ModularSquareFree(FactorList& front, OwnedPoly f) {
           i += 1;
         }
         OwnedPoly y = Gcd(g.get(), w.get());
+        if (IsUnitGcd(y.get(), level)) y = ConstantPoly(1);
         if (!IsConstant(y.get())) w = ExactQuotient(w.get(), y.get());
         if (MainDegree(w.get()) >= 1) found.push_back({std::move(w), i * multiplier});
         w = std::move(y);
@@ -378,13 +385,14 @@ void DistinctDegree(const FieldContext& field, bool test, OwnedPoly f, FactorLis
       return;
     }
     OwnedPoly g = Gcd(f.get(), t.get());
-    if (IsConstant(g.get())) continue;
+    if (IsUnitGcd(g.get(), level)) continue;
     if (!test) f = ExactQuotient(f.get(), g.get());
     pieces.push_back({std::move(g), i});
     if (test) return;
     X = Remainder(X.get(), f.get());
   }
-  if (MainDegree(f.get()) > 0) pieces.push_back({std::move(f), MainDegree(f.get())});
+  const int32_t rest = MainDegree(f.get());
+  if (rest > 0) pieces.push_back({std::move(f), rest});
 }
 
 // A random monic polynomial of the given degree in the level's variable, its coefficients random
@@ -443,7 +451,7 @@ void SplitEqualDegree(const FieldContext& field, int32_t d, OwnedPoly f, const m
     OwnedPoly t = TrialPolynomial(field, level, d, trial, f.get(), exponent);
     if (IsConstant(t.get())) continue;
     OwnedPoly h = Gcd(t.get(), f.get());
-    if (IsConstant(h.get()) || MainDegree(h.get()) == MainDegree(f.get())) continue;
+    if (IsUnitGcd(h.get(), level) || MainDegree(h.get()) == MainDegree(f.get())) continue;
     OwnedPoly rest = ExactQuotient(f.get(), h.get());
     SplitEqualDegree(field, d, std::move(h), exponent, out);
     SplitEqualDegree(field, d, std::move(rest), exponent, out);
