@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Times the program on the peers' gcd workloads W2 (univariate gcd over Z), W3 (trivariate gcd
-over Z) and W4 (the sum of 1/(x + k y) over Q(x, y)), built exactly as the peers' README defines
+over Z) and W4 (the sum of 1/(x + k y) over Q(x, y)), and the factorisation W9 over GF(92000099), built exactly as the peers' README defines
 them, and checks each result against the figures given there.
 
-usage: peer_workloads.py [--program build/zandrel] [--timeout S] W2:250 W3:6 W4:50 ...
+usage: peer_workloads.py [--program build/zandrel] [--timeout S] W2:250 W3:6 W4:50 W9:500 ...
 Prints one line per workload: its name, the seconds of the timed statement, and the check."""
 import argparse
 import os
@@ -81,7 +81,26 @@ def w4(n):
     return timed(setup, statement, check), f'numerator(1,1) mod 1e9+7 = {expected}', verify
 
 
-WORKLOADS = {'W2': w2, 'W3': w3, 'W4': w4}
+W9_PRIME = 92000099
+W9_DEGREES = {500: [1, 18, 25, 29, 60, 64, 303], 1000: [2, 2, 6, 10, 15, 438, 527]}
+
+
+def w9(degree):
+    terms = [(1, [('x', degree)])] + [(u(900000 + i) % W9_PRIME, [('x', i)]) for i in range(degree)]
+    setup = f'&J\nx\n&(p = {W9_PRIME})\nf := {polynomial(terms)}:\n'
+    # The squared differences between the factors' degrees, in the order of the array, and the
+    # expected ones (small numbers, unchanged by the modulus): 0 when all agree.
+    expected = W9_DEGREES[degree]
+    check = f'e := (Cols [r] - {len(expected)})^2:\n'
+    check += ''.join(f'e := e + (Deg(r[1, {j + 1}]) - {d})^2:\n' for j, d in enumerate(expected))
+    check += 'e;\n'
+
+    def verify(out):
+        return out == '0'
+    return timed(setup, 'Factor(f, [r]):', check), f'factor degrees {expected}', verify
+
+
+WORKLOADS = {'W2': w2, 'W3': w3, 'W4': w4, 'W9': w9}
 
 
 def run(program, text, timeout):

@@ -20,6 +20,7 @@
 #include "linalg/matrix_operands.h"
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/factor_field.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_arith.h"
 #include "value/quoly_poly.h"
@@ -466,6 +467,69 @@ Value BuiltinTermsToArray(TextInput& in) {
   if (ArrayRecord* old = FindArray(reference.name.View())) DeleteArray(old);
   const ArrayRecord& array = *CreateDenseArray(reference.name.View(), false, 1, count);
   for (int64_t j = 0; j < count; ++j) DenseElement(array, 0, j) = PolyValue(std::move(terms[j])).release();
+  return IntegerValue(0);
+}
+
+namespace {
+
+// The checks of the factoring built-ins on the ground ring: Factor needs a prime field (284
+// outside modular arithmetic, 62 in modular word arithmetic over the integers, 293 for a
+// composite modulus); Sqfree works over any ring but the last two.
+void RequireFactoringRing(bool complete) {
+  if (WordMode && !ModularRing) ReportError(62);
+  if (complete && !ModularRing) ReportError(284);
+  if (ModularRing && !FiniteField && !ModulusIsPrime) ReportError(293);
+}
+
+// The 2 x count array of a factor list: the factors over their numbers (integers of the ground
+// ring, as the other counts are); a number or an empty list gives the single column 1 over 0.
+void StoreFactorArray(const ArrayReference& reference, FactorList list) {
+  const bool empty = list.empty();
+  const int64_t columns = empty ? 1 : static_cast<int64_t>(list.size());
+  if (2 * columns > kMaxDenseElements) ReportErrorAt(reference.name, 43);
+  if (ArrayRecord* old = FindArray(reference.name.View())) DeleteArray(old);
+  const ArrayRecord& array = *CreateDenseArray(reference.name.View(), false, 2, columns);
+  if (empty) {
+    DenseElement(array, 0, 0) = NewIntegerValue(1);
+    DenseElement(array, 1, 0) = NewIntegerValue(0);
+    return;
+  }
+  for (int64_t j = 0; j < columns; ++j) {
+    DenseElement(array, 0, j) = PolyValue(std::move(list[j].poly)).release();
+    DenseElement(array, 1, j) = RingIntegerValue(list[j].number).release();
+  }
+}
+
+}  // namespace
+
+// '(' e ',' '[' name ']' [ ',' k ] ')': the factorisation (complete) or the square-free decomposition.
+Value BuiltinFactorToArray(TextInput& in, bool complete) {
+  NextToken(in);
+  ExpectToken(in, '(', 177);
+  const Token at = CurrentToken;
+  Argument p = ValueArgument(in);
+  ExpectToken(in, ',', 202);
+  const ArrayReference reference = ReadWholeNamedArray(in, true);
+  int32_t k = -1;
+  if (complete && Is(',')) {
+    NextToken(in);
+    ReadCount(in, k);
+  }
+  ExpectToken(in, ')', 1);
+  RequireFactoringRing(complete);
+  const PlainPoly poly(p.Get(), at, 186);
+  FactorList list;
+  if (!IsConstant(poly.poly)) {
+    int error = 0;
+    if (FactoringBlocked(complete, error, poly.poly)) ReportError(error);
+    OwnedPoly own(CopyPoly(poly.poly));
+    if (complete) {
+      FactorOverField(k, false, list, std::move(own));
+    } else {
+      SquareFree(true, list, std::move(own));
+    }
+  }
+  StoreFactorArray(reference, std::move(list));
   return IntegerValue(0);
 }
 

@@ -31,6 +31,9 @@ Value BuiltinTermsToArray(TextInput& in);
 // '(' p ',' '[' name ']' ',' n ')': the terms of p of total degree n in the variables the array
 // holds.
 Value BuiltinHomogeneousPart(TextInput& in);
+// Factor (complete) and Sqfree: the factors of a polynomial and their multiplicities, into a new
+// array of two rows.
+Value BuiltinFactorToArray(TextInput& in, bool complete);
 // The array form of dropping denominators, CurrentToken on the '[' (after the '(' when
 // `parenthesised`): every element of the array, or of the block its index ranges select, keeps
 // only its numerator. The value is 0.

@@ -12,6 +12,7 @@
 #include "language/builtin_elimination.h"
 #include "language/builtin_numbers.h"
 #include "language/builtin_polys.h"
+#include "language/builtin_powers.h"
 #include "language/control.h"
 #include "language/eval.h"
 #include "language/functions.h"
@@ -267,6 +268,16 @@ Value CallBuiltin(int index, TextInput& in) {
       return BuiltinFractionFreeLU(in, false);
     case Builtin::FFLUC:
       return BuiltinFractionFreeLU(in, true);
+    case Builtin::Factor:
+      return BuiltinFactorToArray(in, true);
+    case Builtin::Sqfree:
+      return BuiltinFactorToArray(in, false);
+    case Builtin::Irred:
+      return BuiltinIrred(in);
+    case Builtin::Pfroot:
+      return BuiltinPfroot(in);
+    case Builtin::Powermod:
+      return BuiltinPowermod(in);
     case Builtin::False:
       return AfterName(in, 0);
     case Builtin::Flcoef:

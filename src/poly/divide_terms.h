@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "poly/poly_divide.h"
+#include "poly/gcd_helpers.h"  // IsWrapper
 #include "poly/poly_node.h"
 #include "poly/poly_vars.h"
 #include "poly/term_list.h"
@@ -17,8 +18,6 @@ namespace zandrel {
 // The degree at the level of p's outer list: the leading exponent (0 for a constant or a wrapper).
 inline int32_t Degree(const PolyNode* p) { return p->exponent; }
 
-// p does not involve the variable of its level and is not a constant.
-inline bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->exponent == 0 && p->next == nullptr; }
 
 // Strips the exponent-0 wrappers that m and n share at the top, stepping var down with them; the
 // number of levels stripped.

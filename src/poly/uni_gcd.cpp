@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "poly/dense_lists.h"
 #include "poly/divide_terms.h"
 #include "poly/gcd_stash.h"
 #include "poly/poly_arith.h"
@@ -29,36 +30,9 @@ namespace {
 // Beyond this degree only the half-gcd method takes a pair to the dense arrays.
 constexpr int32_t kDenseGcdDegreeLimit = 20000;
 
-// ---- Between lists and dense arrays ---------------------------------------------------------------
-
 int32_t LowestExponent(const PolyNode* p) {
   while (p->next != nullptr) p = p->next;
   return p->exponent;
-}
-
-// The words of a univariate p from its constant term up. A Laurent p is first raised to a lowest
-// exponent 0: its monomial factor is a unit.
-DensePoly ToDense(const PolyNode* p) {
-  if (PolyIsZero(p)) return {};
-  const int32_t raise = -std::min(LowestExponent(p), 0);
-  DensePoly d(static_cast<size_t>(Degree(p)) + raise + 1, 0);
-  for (; p != nullptr; p = p->next) d[p->exponent + raise] = static_cast<uint32_t>(TermNumber(p).word);
-  return d;
-}
-
-OwnedPoly FromDense(const DensePoly& d) {
-  TermList list;
-  for (int32_t e = DenseDegree(d); e >= 0; --e) {
-    if (d[e] == 0) continue;
-    NumberRecord n = NewNumberRecord();
-    n->word = static_cast<int32_t>(d[e]);
-    if (e == 0) {
-      list.AppendNumber(std::move(n));
-    } else {
-      list.AppendCoefficient(ConstantPoly(std::move(n)).release(), e);
-    }
-  }
-  return OwnedPoly(list.Finish());
 }
 
 // ---- basic_poly_gcd ----------------------------------------------------------------------------------
@@ -156,18 +130,6 @@ int UnivariateLevel(const PolyNode* p) {
   if (IsConstant(p)) return 0;
   int level = 1;
   return all_coefs_numb(level, p) ? level : -1;
-}
-
-const PolyNode* Unwrapped(const PolyNode* p) {
-  while (IsWrapper(p)) p = p->coefficient.poly;
-  return p;
-}
-
-// A dense result as a polynomial in the variable `wrappers` levels down.
-OwnedPoly FromDenseAtLevel(const DensePoly& d, int wrappers) {
-  OwnedPoly p = FromDense(d);
-  WrapLevels(wrappers, p);
-  return p;
 }
 
 }  // namespace
