@@ -481,8 +481,9 @@ void RequireFactoringRing(bool complete) {
   if (ModularRing && !FiniteField && !ModulusIsPrime) ReportError(293);
 }
 
-// The 2 x count array of a factor list: the factors over their numbers (integers of the ground
-// ring, as the other counts are); a number or an empty list gives the single column 1 over 0.
+// The 2 x count array of a factor list: the factors over their multiplicities; a number or an
+// empty list gives the single column 1 over 0. A multiplicity is an integer, not a residue: over
+// Z/3 a cube keeps its 3 (a word beyond the modulus shows as it is).
 void StoreFactorArray(const ArrayReference& reference, FactorList list) {
   const bool empty = list.empty();
   const int64_t columns = empty ? 1 : static_cast<int64_t>(list.size());
@@ -496,7 +497,7 @@ void StoreFactorArray(const ArrayReference& reference, FactorList list) {
   }
   for (int64_t j = 0; j < columns; ++j) {
     DenseElement(array, 0, j) = PolyValue(std::move(list[j].poly)).release();
-    DenseElement(array, 1, j) = RingIntegerValue(list[j].number).release();
+    DenseElement(array, 1, j) = NewIntegerValue(list[j].number);
   }
 }
 
