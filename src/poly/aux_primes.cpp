@@ -8,10 +8,12 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/interrupt.h"
+#include "numbers/integer/random.h"
 #include "numbers/kernels/radix.h"
 #include "core/settings.h"
 #include "numbers/tables/startup_tables.h"
 #include "poly/dense_modular.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_node.h"
 #include "poly/residue_words.h"
 
@@ -221,6 +223,68 @@ std::vector<int32_t> ComputeFirstAuxList(const PolyVar* var, const PolyNode* f, 
   if (onLine > 0) WriteLineEnd();
   if (typed && accepted.size() < kFewFirstAuxPrimes) ReportFewFirstPrimes();
   return accepted;
+}
+
+namespace {
+
+// The root modulo p of every field level's variable, from their secondary lists; false when a
+// level has no pair with the prime p.
+bool RootsModulo(int32_t p, std::vector<uint32_t>& roots) {
+  roots.assign(static_cast<size_t>(PolyVarCount) + 1, 0);
+  for (const PolyVar* var = PolyVarAt(FieldDepth); var != nullptr; var = var->next) {
+    bool found = false;
+    for (const Number* pair = var->secondaryPrimes; pair != nullptr && !found; pair = pair->link) {
+      found = pair->word == p;
+      if (found) roots[var->level] = static_cast<uint32_t>(pair->digits[0]);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// The image modulo p of p (a list at `level`) with every field variable at its root.
+uint32_t FieldImage(const PolyNode* p, int level, const std::vector<uint32_t>& roots, uint32_t prime) {
+  const ResidueWords words(prime);
+  uint32_t value = 0;
+  int32_t e = p->isNumber ? 0 : p->exponent;
+  for (const PolyNode* term = p; term != nullptr; term = term->next) {
+    for (; e > term->exponent; --e) value = words.Mul(value, roots[level]);
+    const uint32_t c = term->isNumber ? ResidueOf(*term->coefficient.number, prime)
+                                      : FieldImage(term->coefficient.poly, level + 1, roots, prime);
+    value = words.Add(value, c);
+  }
+  for (; e > 0; --e) value = words.Mul(value, roots[level]);
+  return value;
+}
+
+// The univariate image of a (at `level`, coefficients in the field levels) as words.
+DensePoly UnivariateImage(const PolyNode* a, int level, const std::vector<uint32_t>& roots, uint32_t prime) {
+  DensePoly image(static_cast<size_t>(a->exponent) + 1, 0);
+  for (const PolyNode* term = a; term != nullptr; term = term->next) {
+    image[term->exponent] = term->isNumber ? ResidueOf(*term->coefficient.number, prime)
+                                           : FieldImage(term->coefficient.poly, level + 1, roots, prime);
+  }
+  while (!image.empty() && image.back() == 0) image.pop_back();
+  return image;
+}
+
+}  // namespace
+
+bool armand_modular(PolyVar* var, bool& constant, const PolyNode* a, const PolyNode* b) {
+  const std::vector<std::pair<int32_t, int32_t>> pairs = SecondaryPairs(PolyVarAt(FieldDepth));
+  if (pairs.empty()) return false;
+  const size_t start = static_cast<size_t>(RandomWord15() & (pairs.size() < 11 ? 1 : 3)) % pairs.size();
+  std::vector<uint32_t> roots;
+  for (size_t attempt = 0; attempt < pairs.size(); ++attempt) {
+    const uint32_t p = static_cast<uint32_t>(pairs[(start + attempt) % pairs.size()].first);
+    if (!RootsModulo(static_cast<int32_t>(p), roots)) continue;
+    const DensePoly x = UnivariateImage(a, var->level, roots, p);
+    const DensePoly y = UnivariateImage(b, var->level, roots, p);
+    if (DenseDegree(x) != a->exponent || DenseDegree(y) != b->exponent) continue;
+    constant = GcdDegree(x, y, p) == 0;
+    return true;
+  }
+  return false;
 }
 
 void ClearFirstAuxList() {

@@ -53,6 +53,13 @@ bool IrreducibleModulo(const PolyNode* f, uint32_t p);
 // irreducible modulo p and n is prime to d. The first level that fails, or nil.
 PolyVar* FirstLevelNotAFieldModulo(uint32_t p);
 
+// The quick coprimality test over the field levels (rational mode): a and b, at var's level with
+// coefficients in the field levels, are mapped to Z/p by a secondary pair (p, r) of the field
+// depth's variable, every field variable at a root modulo p. When both degrees survive, the
+// images' gcd decides: a constant gcd proves a and b coprime, since the resultant's image is then
+// not 0. Pairs are tried from a random start; false when no pair gives a verdict.
+bool armand_modular(PolyVar* var, bool& constant, const PolyNode* a, const PolyNode* b);
+
 // The first list for the field declared at var's level with modding polynomial f: the primes
 // modulo which the tower, f included, stays a tower of fields. Without a first list yet, the
 // candidates are the first primes of the search (as many as the first search factor); with one,

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/aux_primes.h"
 #include "poly/gcd_helpers.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
@@ -256,6 +257,8 @@ PolyNode* FieldLevelGcd(PolyVar* var, const PolyNode* a, const PolyNode* b) {
     return g;
   }
   OwnedPoly content(NumberContentGcd(a, b));
+  bool coprime = false;
+  if (!WordMode && !FewSecondaryPrimes && armand_modular(var, coprime, a, b) && coprime) return content.release();
   PolyNode* g = nullptr;
   FieldGcd(var, g, a, b);
   OwnedPoly gcd(g);

@@ -10,6 +10,7 @@
 #include "poly/aux_primes.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_modout.h"
+#include "poly/gcd_helpers.h"
 #include "test_poly_oracle.h"
 
 namespace zandrel {
@@ -28,6 +29,7 @@ class PolyModOutTest : public PolyRandomTest {
   void TearDown() override {
     PolyVar* t = PolyVarAt(2);
     for (PolyNode** p : {&t->modPoly, &t->modDisplay}) GivePoly(*p);
+    ReleaseSecondaryPrimes(t);
     t->isField = false;
     RecomputeFieldState();
     PolyRandomTest::TearDown();
@@ -191,6 +193,54 @@ TEST_F(PolyModOutTest, IrreducibilityModuloPrimesMatchesFlint) {
     nmod_poly_clear(factor);
     nmod_poly_clear(f);
   }
+}
+
+// The coprimality verdicts of the secondary-prime test never contradict the gcd over the field:
+// operands with a planted common factor are never called coprime, and a verdict of coprime
+// comes with a constant field gcd.
+TEST_F(PolyModOutTest, SecondaryPrimeTestAgreesWithTheFieldGcd) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  fmpz_poly_set_coeff_si(f, 2, 1);
+  fmpz_poly_set_coeff_si(f, 0, 1);  // t^2 + 1
+  Install(f, true);
+  PolyVar* t = PolyVarAt(2);
+  ComputeSecondaryList(t, t->modDisplay);
+  ASSERT_GT(t->secondaryCount, 0);
+  fmpz_mpoly_ctx_t ctx;
+  fmpz_mpoly_ctx_init(ctx, 2, ORD_LEX);
+  fmpz_mpoly_t a, b, common;
+  for (auto* p : {a, b, common}) fmpz_mpoly_init(p, ctx);
+  ulong bounds[2] = {5, 2};
+  int verdicts = 0;
+  for (int trial = 0; trial < 2 * kTrials; ++trial) {
+    const bool planted = trial % 2 == 0;
+    do {
+      for (auto* p : {a, b, common}) fmpz_mpoly_randtest_bounds(p, state, 8, 20, bounds, ctx);
+    } while (fmpz_mpoly_degree_si(a, 0, ctx) < 1 || fmpz_mpoly_degree_si(b, 0, ctx) < 1 ||
+             fmpz_mpoly_degree_si(common, 0, ctx) < 1);
+    OwnedPoly x = test::FromFlint(a, ctx), y = test::FromFlint(b, ctx);
+    if (planted) {
+      const OwnedPoly c = test::FromFlint(common, ctx);
+      for (OwnedPoly* operand : {&x, &y}) UpdateOwned(*operand, [&](PolyNode*& p) { PolyMult(PolyVarList, p, p, c.get()); });
+      if (LevelDegree(x.get()) < 1 || LevelDegree(y.get()) < 1) continue;
+    } else {
+      UpdateOwned(x, [](PolyNode*& p) { ReduceAllLevels(PolyVarList, p); });
+      UpdateOwned(y, [](PolyNode*& p) { ReduceAllLevels(PolyVarList, p); });
+    }
+    bool coprime = false;
+    if (!armand_modular(PolyVarList, coprime, x.get(), y.get())) continue;
+    ++verdicts;
+    PolyNode* g = nullptr;
+    FieldGcd(PolyVarList, g, x.get(), y.get());
+    const OwnedPoly gcd(g);
+    if (coprime) EXPECT_TRUE(IsConstant(gcd.get())) << "trial " << trial;
+    if (planted && LevelDegree(gcd.get()) > 0) EXPECT_FALSE(coprime) << "trial " << trial;
+  }
+  EXPECT_GT(verdicts, kTrials / 2);
+  for (auto* p : {a, b, common}) fmpz_mpoly_clear(p, ctx);
+  fmpz_mpoly_ctx_clear(ctx);
+  fmpz_poly_clear(f);
 }
 
 }  // namespace
