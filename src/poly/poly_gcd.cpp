@@ -614,7 +614,9 @@ PolyNode* Solve(GcdProblem& problem) {
       GeneralContentCount > GeneralContentBudget) {
     problem.flags.heuristic = false;
   }
-  if (IntegerImages() && problem.size > GcdSizeLimit) {
+  // Against an operand of degree 1 the gcd is its primitive part or a content: one trial
+  // division after the contents are split decides, more cheaply than images of the other.
+  if (IntegerImages() && problem.size > GcdSizeLimit && LevelDegree(problem.a.get()) > 1) {
     if (PolyNode* settled = ModularDegreeStep(problem)) return settled;
   }
   if (PrimeField()) {
@@ -647,6 +649,11 @@ PolyNode* SolveReduced(GcdProblem& problem) {
   const int32_t degreeA = LevelDegree(a);
   const SparsityVerdict sparsity = Sparsity(a, b);
   const bool quickDivisibility = degreeA == 1 || problem.size > 25;
+  // A primitive operand of degree 1 is irreducible: it is the gcd when it divides the other, and
+  // otherwise the primitive parts are coprime.
+  if (!WordMode && degreeA == 1) {
+    return Finish(problem, Divides(var, a, b) ? OwnedPoly(CopyPoly(a)) : ConstantPoly(1));
+  }
   if (!WordMode && quickDivisibility && SmallNumbers(b) && Divides(var, a, b)) {
     return Finish(problem, OwnedPoly(CopyPoly(a)));
   }
