@@ -107,24 +107,26 @@ Value IntegerMatrixDeterminant(Quoly** table, int64_t n) {
   return GaussBareissDeterminant(table, n);
 }
 
-// ---- Suspending the modding polynomials that make no field -------------------------------------
+// ---- Modding polynomials during elimination -----------------------------------------------------
 
-// The exact divisions of elimination hold among polynomials, not modulo a polynomial that makes no
-// field: such modding polynomials are suspended while a method runs, and its results are reduced
-// afterwards. The field levels stay reduced.
+// The exact divisions of elimination hold among polynomials, not modulo a modding polynomial: the
+// methods run on the polynomials with every reduction paused, and their results are reduced
+// afterwards. The suspension of the modding polynomials that make no field is announced by the
+// informative comments; the field levels are paused quietly with them.
 class ModOutSuspension {
  public:
-  ModOutSuspension() : active_(NonFieldModOut && !PolymoddingSuspended) {
-    if (active_) SuspendPolymodding();
+  ModOutSuspension() : announced_(NonFieldModOut && !PolymoddingSuspended) {
+    if (announced_) SuspendPolymodding();
   }
   ~ModOutSuspension() {
-    if (active_) ResumePolymodding();
+    if (announced_) ResumePolymodding();
   }
   ModOutSuspension(const ModOutSuspension&) = delete;
   ModOutSuspension& operator=(const ModOutSuspension&) = delete;
 
  private:
-  bool active_;
+  bool announced_;
+  ModOutPause pause_;
 };
 
 OwnedPoly ReducedCopy(const PolyNode* p) {
@@ -133,7 +135,7 @@ OwnedPoly ReducedCopy(const PolyNode* p) {
   return copy;
 }
 
-// A value made while modding was suspended, brought back into the reduced form.
+// A value made while modding was paused, brought back into the reduced normal form.
 void ReduceAfterSuspension(Quoly& value) {
   if (value.isNumber || value.isRational) return;
   Fraction f{ReducedCopy(value.numerator.poly), value.denominator != nullptr ? ReducedCopy(value.denominator) : nullptr};
@@ -148,7 +150,7 @@ void ReduceAfterSuspension(Quoly& value) {
 Value ChooseDeterminantMethod(Quoly** table, int64_t n, bool knownFactor);
 
 Value DenseDeterminant(Quoly** table, int64_t n, bool knownFactor) {
-  const bool suspend = NonFieldModOut && !PolymoddingSuspended && MinorsCutoff(Classify(table, n), n) < n;
+  const bool suspend = ModdingOut() && !ModOutPaused && MinorsCutoff(Classify(table, n), n) < n;
   if (!suspend) return ChooseDeterminantMethod(table, n, knownFactor);
   Value det;
   {
@@ -302,7 +304,7 @@ void ChooseInverseMethod(Quoly** table, int64_t n, bool adjointCrt);
 
 // table := its inverse; the adjoint-CRT method is tried first when `adjointCrt` allows it.
 void InvertDense(Quoly** table, int64_t n, bool adjointCrt) {
-  if (!NonFieldModOut || PolymoddingSuspended) return ChooseInverseMethod(table, n, adjointCrt);
+  if (!ModdingOut() || ModOutPaused) return ChooseInverseMethod(table, n, adjointCrt);
   {
     ModOutSuspension suspension;
     ChooseInverseMethod(table, n, adjointCrt);

@@ -721,7 +721,7 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
     return NumberGcd(*content, *c->coefficient.number);
   }
   if (PolyEqual(a, b)) return SelfGcd(a);
-  if (FieldDepth > 0 && !ModOutPaused) {
+  if (FieldsActive()) {
     if (PolyNode* g = FieldLevelGcd(var, a, b)) return g;
   }
   if (PrimeField() && PolyVarCount == 1) {

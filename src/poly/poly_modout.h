@@ -28,6 +28,9 @@ extern bool PolymoddingSuspended;
 // ModOutPause.
 extern bool ModOutPaused;
 
+// The field levels act as fields: some exist, and the reductions are not paused.
+inline bool FieldsActive() { return FieldDepth > 0 && !ModOutPaused; }
+
 class ModOutPause {
  public:
   ModOutPause() : saved_(ModOutPaused) { ModOutPaused = true; }

@@ -71,7 +71,7 @@ bool AtListEnd() { return Is(')') || Is(';') || Is(':'); }
 // number at all is error 201 in the first list.
 std::optional<int32_t> ReadListNumber(TextInput& in, int32_t low, int32_t high, bool first) {
   const Value v = EvalExpression(in);
-  if (first && !v->isNumber) ReportError(201);
+  if (first && !v->isNumber && !v->isRational) ReportError(201);
   int32_t n = 0;
   if (!v->isNumber || v->numerator.number->count != 1 || !NumToInt(*v->numerator.number, n)) return std::nullopt;
   if (n < low || n > high) return std::nullopt;
@@ -102,6 +102,7 @@ void ReadAuxLists(TextInput& in, ModOutRequest& request) {
     request.firstAux.push_back(*p);
     if (!Is(',')) break;
     NextToken(in);
+    if (AtListEnd()) FirstListSpoilt();
   }
   if (!Is(':')) return;
   NextToken(in);
@@ -115,6 +116,7 @@ void ReadAuxLists(TextInput& in, ModOutRequest& request) {
     request.secondaryAux.emplace_back(*q, *r);
     if (!Is(',')) break;
     NextToken(in);
+    if (AtListEnd()) SecondListSpoilt(false);
   }
 }
 
@@ -451,12 +453,19 @@ void StartModdingOut(ModOutRequest& request, bool interactive) {
   InstallAndConvert(var, std::move(fresh), std::move(firstAux));
 }
 
-void RunCommand(TextInput& in, bool interactive) {
+// Where the command's text must end: the ")" of the in-line form, the end of the answer line
+// at the console, or nowhere in particular when the answer comes from a file.
+enum class CommandEnd { InLine, ConsoleLine, Free };
+
+// The whole command is read and its end checked before anything changes.
+void RunCommand(TextInput& in, CommandEnd end) {
   ModOutRequest request = ReadRequest(in);
+  if (end == CommandEnd::InLine && !Is(')')) ReportError(request.stop ? 1 : 135);
+  if (end == CommandEnd::ConsoleLine && !Is(';')) ReportError(129);
   if (request.stop) {
     StopModdingOut(request.var);
   } else {
-    StartModdingOut(request, interactive);
+    StartModdingOut(request, end != CommandEnd::InLine);
   }
 }
 
@@ -464,16 +473,15 @@ void RunCommand(TextInput& in, bool interactive) {
 
 void PolyModOutCommand(TextInput& in, bool interactive) {
   if (WordMode) ReportError(235);
-  if (!interactive) return RunCommand(in, false);
+  if (!interactive) return RunCommand(in, CommandEnd::InLine);
   WriteLine("Changing polynomial mod out.");
   WriteLine(" Enter polynomial:");
   FlushOutput();
-  if (!ConsoleInput) return RunCommand(in, true);
+  if (!ConsoleInput) return RunCommand(in, CommandEnd::Free);
   ConsoleAnswerScope answer;
   TextInput& console = TextInput::Console();
   NextToken(console);
-  RunCommand(console, true);
-  if (!Is(';')) ReportError(129);
+  RunCommand(console, CommandEnd::ConsoleLine);
 }
 
 }  // namespace zandrel

@@ -124,7 +124,7 @@ void InvertFieldLead(Fraction& f) {
 // ring, no monomial factor with Laurent polynomials, and absent when it is 1.
 void NormaliseDenominator(Fraction& f) {
   if (f.denominator == nullptr) return;
-  if (FieldDepth > 0 && !PlainWords() && !IsConstant(f.denominator.get())) InvertFieldLead(f);
+  if (FieldsActive() && !PlainWords() && !IsConstant(f.denominator.get())) InvertFieldLead(f);
   if (PlainWords()) {
     // no inverses: the denominator stays as it is
   } else if (WordMode) {
@@ -217,7 +217,7 @@ OwnedPoly CancelCommonFactor(OwnedPoly& x, OwnedPoly& y, const char* whichX, con
   PolyGcdEntry(raw, x.get(), y.get());
   OwnedPoly g(raw);
   if (IsUnitGcd(g.get())) return nullptr;
-  if (FieldDepth > 0 && !IsConstant(g.get())) {
+  if (FieldsActive() && !IsConstant(g.get())) {
     OwnedPoly qx(CopyPoly(x.get())), qy(CopyPoly(y.get()));
     if (TryExactQuotient(qx, g.get()) && TryExactQuotient(qy, g.get())) {
       x = std::move(qx);

@@ -97,9 +97,12 @@ int32_t ReadWrappedWord(const DigitGroups& groups) {
   for (int32_t g = 1; g < groups.Count(); ++g) {
     word = static_cast<int32_t>(static_cast<uint32_t>(int64_t{word} * kGroupBase + groups[g]));
   }
-  constexpr int32_t kLargestTwoGroupWord = 2147483629;
+  // Two groups are judged by their exact value, which 64 bits hold: the wrapped word of a value
+  // such as 2^32 + 1 is small and positive, and would pass for right.
+  constexpr int64_t kLargestTwoGroupWord = 2147483629;
+  const int64_t twoGroups = groups.Count() == 2 ? int64_t{groups[0]} * kGroupBase + groups[1] : 0;
   const bool overflow = groups.Count() > 2 || SignOf(word) != SignOf(groups[0]) ||
-                        (groups.Count() == 2 && word > kLargestTwoGroupWord);
+                        twoGroups > kLargestTwoGroupWord || twoGroups < -kLargestTwoGroupWord;
   if (overflow) {
     WriteText(" *** Warning. overflow while reading constant. ");
     WriteText(std::to_string(word));
