@@ -40,13 +40,13 @@ void ToMpz(mpz_t z, const Number& n) {
 // A rational Number holding z.
 NumberRecord FromMpz(const mpz_t z) {
   std::vector<int32_t> digits;
-  ScopedMpz rest, digit;
-  mpz_abs(rest.value, z);
+  BigInt rest, digit;
+  mpz_abs(rest.v, z);
   const int sign = mpz_sgn(z);
-  while (mpz_sgn(rest.value) != 0) {
-    mpz_fdiv_r_2exp(digit.value, rest.value, kDigitBits);
-    digits.push_back(sign * static_cast<int32_t>(mpz_get_ui(digit.value)));
-    mpz_fdiv_q_2exp(rest.value, rest.value, kDigitBits);
+  while (mpz_sgn(rest.v) != 0) {
+    mpz_fdiv_r_2exp(digit.v, rest.v, kDigitBits);
+    digits.push_back(sign * static_cast<int32_t>(mpz_get_ui(digit.v)));
+    mpz_fdiv_q_2exp(rest.v, rest.v, kDigitBits);
   }
   if (digits.empty()) digits.push_back(0);
   NumberRecord n = NewNumberRecord();
@@ -91,10 +91,10 @@ Value ModularNumberPower(const Number& p, const mpz_t n) {
     if (mpz_sgn(n) < 0) ReportError(22);
     return IntegerValue(0);
   }
-  ScopedMpz e;
-  mpz_fdiv_r_ui(e.value, n, static_cast<unsigned long>(Modulus - 1));
+  BigInt e;
+  mpz_fdiv_r_ui(e.v, n, static_cast<unsigned long>(Modulus - 1));
   NumberRecord result = CopyNumberRecord(p);
-  NumPowerWord(static_cast<int32_t>(mpz_get_ui(e.value)), *result);
+  NumPowerWord(static_cast<int32_t>(mpz_get_ui(e.v)), *result);
   return NumberValue(std::move(result));
 }
 
@@ -108,12 +108,12 @@ Value NumberPower(const Number& p, const mpz_t n) {
 
 // p^n mod m for integers, the remainder non-negative.
 Value IntegerPowerModulo(const Number& p, const mpz_t n, const Number& m) {
-  ScopedMpz base, modulus, result;
-  ToMpz(base.value, p);
-  ToMpz(modulus.value, m);
-  if (mpz_sgn(base.value) == 0) return IntegerValue(0);
-  mpz_powm(result.value, base.value, n, modulus.value);
-  return NumberValue(FromMpz(result.value));
+  BigInt base, modulus, result;
+  ToMpz(base.v, p);
+  ToMpz(modulus.v, m);
+  if (mpz_sgn(base.v) == 0) return IntegerValue(0);
+  mpz_powm(result.v, base.v, n, modulus.v);
+  return NumberValue(FromMpz(result.v));
 }
 
 Value PolyPowerValue(bool verbose, const std::vector<int32_t>& digits, const PolyNode* m, const PolyNode* p) {
@@ -128,11 +128,11 @@ size_t DigitCount(const mpz_t n) { return mpz_sgn(n) == 0 ? 0 : (mpz_sizeinbase(
 Value ModularPolyPower(const PolyNode* p, mpz_t n) {
   const int level = MainLevel(p);
   if (IsFieldLevel(level)) {
-    ScopedMpz q;
-    order_of_field(-1, true, q.value);
-    if (DigitCount(q.value) <= DigitCount(n)) {
-      mpz_sub_ui(q.value, q.value, 1);
-      mpz_fdiv_r(n, n, q.value);
+    BigInt q;
+    order_of_field(-1, true, q.v);
+    if (DigitCount(q.v) <= DigitCount(n)) {
+      mpz_sub_ui(q.v, q.v, 1);
+      mpz_fdiv_r(n, n, q.v);
     }
   } else if (DigitCount(n) > 1) {
     WarnOfOverflow(p);
@@ -143,10 +143,10 @@ Value ModularPolyPower(const PolyNode* p, mpz_t n) {
     UpdateOwned(power, [&](PolyNode*& q) { FrobeniusSubstitutionPower(n, q); });
     return PolyValue(std::move(power));
   }
-  ScopedMpz exponent;
-  mpz_set(exponent.value, n);
+  BigInt exponent;
+  mpz_set(exponent.v, n);
   OwnedPoly power(CopyPoly(p));
-  UpdateOwned(power, [&](PolyNode*& q) { PolyPowerModulo(exponent.value, nullptr, q); });
+  UpdateOwned(power, [&](PolyNode*& q) { PolyPowerModulo(exponent.v, nullptr, q); });
   return PolyValue(std::move(power));
 }
 
@@ -208,8 +208,8 @@ Value BuiltinPowermod(TextInput& in) {
   ExpectToken(in, '(', 177);
   Value p = ExpressionArgument(in);
   ExpectToken(in, ',', 202);
-  ScopedMpz n;
-  ReadExponent(in, n.value);
+  BigInt n;
+  ReadExponent(in, n.v);
   Value m;
   if (Is(',')) {
     NextToken(in);
@@ -225,7 +225,7 @@ Value BuiltinPowermod(TextInput& in) {
   } else if (p->isNumber && !ModularRing) {
     ReportError(292);
   }
-  return PowerMod(InformativeComments, n.value, m.get(), *p);
+  return PowerMod(InformativeComments, n.v, m.get(), *p);
 }
 
 // '(' p [ ',' k ] ')'

@@ -27,6 +27,7 @@
 #include "core/settings.h"
 #include "linalg/determinant_divisor.h"
 #include "linalg/word_elimination.h"
+#include "numbers/integer/big_int.h"
 #include "numbers/kernels/kernels.h"
 #include "numbers/tables/startup_tables.h"
 #include "value/rational.h"
@@ -39,21 +40,6 @@ constexpr int kFirstCrtPrime = 6;  // of the product primes
 constexpr int kLastCrtPrime = kProductPrimeCount;
 constexpr int64_t kMostQuarterDigits = 599;  // 7d div 4 for a bound of d digits, at most
 constexpr int64_t kLiftingSize = 16;         // from this size on a divisor is found by lifting first
-
-// A GMP integer owned by a scope.
-struct BigInt {
-  mpz_t v;
-  BigInt() { mpz_init(v); }
-  ~BigInt() { mpz_clear(v); }
-  BigInt(const BigInt&) = delete;
-  BigInt& operator=(const BigInt&) = delete;
-};
-
-void MpzFromNumber(mpz_ptr out, const Number& n) {
-  mp_limb_t* limbs = mpz_limbs_write(out, LimbsForDigits(n.count));
-  const int32_t count = DigitsToLimbs(limbs, n.digits, n.count);
-  mpz_limbs_finish(out, n.digits[n.count - 1] < 0 ? -count : count);
-}
 
 NumberRecord NumberFromMpz(mpz_srcptr z) {
   const auto limbs = static_cast<int32_t>(mpz_size(z));

@@ -129,12 +129,6 @@ class ModOutSuspension {
   ModOutPause pause_;
 };
 
-OwnedPoly ReducedCopy(const PolyNode* p) {
-  OwnedPoly copy(CopyPoly(p));
-  UpdateOwned(copy, [](PolyNode*& x) { ReduceAllLevels(PolyVarList, x); });
-  return copy;
-}
-
 // A value made while modding was paused, brought back into the reduced normal form.
 void ReduceAfterSuspension(Quoly& value) {
   if (value.isNumber || value.isRational) return;

@@ -122,11 +122,11 @@ OwnedPoly FieldInverseOf(const PolyNode* c) {
     if (w == 0) ReportError(22);
     return ConstantPoly(FiniteField ? FieldInverse(w) : CheckedInverse(w));
   }
-  ScopedMpz e;
-  order_of_field(-1, true, e.value);
-  mpz_sub_ui(e.value, e.value, 2);
+  BigInt e;
+  order_of_field(-1, true, e.v);
+  mpz_sub_ui(e.v, e.v, 2);
   OwnedPoly inverse = Copy(c);
-  UpdateOwned(inverse, [&](PolyNode*& p) { PolyPowerModulo(e.value, nullptr, p); });
+  UpdateOwned(inverse, [&](PolyNode*& p) { PolyPowerModulo(e.v, nullptr, p); });
   return inverse;
 }
 
@@ -362,7 +362,7 @@ struct FieldContext {
   int k;             // the coefficient field: the k oldest variables (-1: all field levels)
   int depth;         // its number of variables
   int32_t overTwo;   // in characteristic 2, m with q = 2^m
-  ScopedMpz q;       // its order
+  BigInt q;       // its order
 };
 
 int CoefficientFieldDepth(int k) {
@@ -378,7 +378,7 @@ void DistinctDegree(const FieldContext& field, bool test, OwnedPoly f, FactorLis
   for (int32_t i = 0; i + 1 <= MainDegree(f.get()) / 2;) {
     CheckInterrupt();
     ++i;
-    UpdateOwned(X, [&](PolyNode*& p) { PolyPowerModulo(field.q.value, f.get(), p); });
+    UpdateOwned(X, [&](PolyNode*& p) { PolyPowerModulo(field.q.v, f.get(), p); });
     OwnedPoly t = Difference(X.get(), x.get());
     if (PolyIsZero(t.get())) {
       pieces.push_back({std::move(f), i});
@@ -462,7 +462,7 @@ void SplitEqualDegree(const FieldContext& field, int32_t d, OwnedPoly f, const m
 
 // The irreducible factors of one square-free factor f of multiplicity e, appended to `out`.
 void FactorSquareFreePart(const FieldContext& field, bool test, OwnedPoly f, int32_t e, FactorList& out) {
-  const bool dense = DenseApplies(f.get()) && mpz_cmp_ui(field.q.value, Prime()) == 0;
+  const bool dense = DenseApplies(f.get()) && mpz_cmp_ui(field.q.v, Prime()) == 0;
   FactorList pieces;
   if (dense) {
     const int wrappers = MainLevel(f.get()) - 1;
@@ -476,7 +476,7 @@ void FactorSquareFreePart(const FieldContext& field, bool test, OwnedPoly f, int
     if (!pieces.empty()) out.push_back(std::move(pieces.front()));
     return;
   }
-  ScopedMpz exponent;
+  BigInt exponent;
   for (FactorEntry& piece : pieces) {
     const int32_t d = piece.number;
     FactorList found;
@@ -486,10 +486,10 @@ void FactorSquareFreePart(const FieldContext& field, bool test, OwnedPoly f, int
       const int wrappers = MainLevel(piece.poly.get()) - 1;
       for (const DensePoly& g : split) found.push_back({FromDenseAtLevel(g, wrappers), e});
     } else {
-      mpz_pow_ui(exponent.value, field.q.value, static_cast<unsigned long>(d));
-      mpz_sub_ui(exponent.value, exponent.value, 1);
-      mpz_fdiv_q_2exp(exponent.value, exponent.value, 1);
-      SplitEqualDegree(field, d, std::move(piece.poly), exponent.value, found);
+      mpz_pow_ui(exponent.v, field.q.v, static_cast<unsigned long>(d));
+      mpz_sub_ui(exponent.v, exponent.v, 1);
+      mpz_fdiv_q_2exp(exponent.v, exponent.v, 1);
+      SplitEqualDegree(field, d, std::move(piece.poly), exponent.v, found);
       std::sort(found.begin(), found.end(), [](const FactorEntry& a, const FactorEntry& b) {
         return CompareTopDown(MainList(a.poly.get()), MainList(b.poly.get())) < 0;
       });
@@ -532,7 +532,7 @@ void FactorOverField(int k, bool test, FactorList& list, OwnedPoly p) {
   FieldContext field;
   field.k = k;
   field.depth = CoefficientFieldDepth(k);
-  order_of_field(k, false, field.q.value);
+  order_of_field(k, false, field.q.v);
   field.overTwo = Characteristic() == 2 ? FieldDegreeOverTwo(k) : 1;
   for (FactorEntry& entry : squareFree) {
     FactorSquareFreePart(field, test, std::move(entry.poly), entry.number, list);

@@ -24,6 +24,7 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "numbers/integer/big_int.h"
 #include "numbers/integer/random.h"
 #include "numbers/kernels/kernels.h"
 #include "numbers/ring/ground_ring.h"
@@ -267,28 +268,6 @@ bool ProvedDivisor(PolyVar* var, const PolyNode* m, const PolyNode* n) {
 // ---- The multi-modular gcd over the integers ------------------------------------------------------
 
 namespace {
-
-struct BigInt {
-  mpz_t v;
-  BigInt() { mpz_init(v); }
-  BigInt(BigInt&& other) noexcept {
-    mpz_init(v);
-    mpz_swap(v, other.v);
-  }
-  BigInt& operator=(BigInt&& other) noexcept {
-    mpz_swap(v, other.v);
-    return *this;
-  }
-  ~BigInt() { mpz_clear(v); }
-  BigInt(const BigInt&) = delete;
-  BigInt& operator=(const BigInt&) = delete;
-};
-
-void MpzFromNumber(mpz_ptr out, const Number& n) {
-  mp_limb_t* limbs = mpz_limbs_write(out, LimbsForDigits(n.count));
-  const int32_t count = DigitsToLimbs(limbs, n.digits, n.count);
-  mpz_limbs_finish(out, n.digits[n.count - 1] < 0 ? -count : count);
-}
 
 void NumberFromMpz(Number& n, mpz_srcptr z, std::vector<int32_t>& digits) {
   const auto limbs = static_cast<int32_t>(mpz_size(z));

@@ -228,6 +228,12 @@ void ReduceAllLevels(PolyVar* var, PolyNode*& p) {
   ReduceAtLevel(var, p);
 }
 
+OwnedPoly ReducedCopy(const PolyNode* p) {
+  OwnedPoly copy(CopyPoly(p));
+  UpdateOwned(copy, [](PolyNode*& x) { ReduceAllLevels(PolyVarList, x); });
+  return copy;
+}
+
 // ---- Field tests ------------------------------------------------------------------------------
 
 namespace {

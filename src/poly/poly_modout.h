@@ -56,6 +56,8 @@ inline bool ModdingOut() { return ModOutAnchor != nullptr; }
 void ReduceAtLevel(PolyVar* var, PolyNode*& p);
 // p reduced at every level from var's down that has a modding polynomial.
 void ReduceAllLevels(PolyVar* var, PolyNode*& p);
+// A copy of p (a whole polynomial, at level 1) reduced at every level.
+OwnedPoly ReducedCopy(const PolyNode* p);
 // The reduction of a product of two reduced polynomials through the power table.
 void FastFold(PolyVar* var, PolyNode*& p);
 

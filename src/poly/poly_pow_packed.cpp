@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/interrupt.h"
+#include "numbers/integer/big_int.h"
 #include "numbers/kernels/kernels.h"
 #include "numbers/ring/ground_ring.h"
 #include "poly/packed_terms.h"
@@ -69,29 +70,6 @@ class WordArith {
   }
   static void Fill(Number& out, const Coef& c) { NumSetInt64(out, c); }
 };
-
-// A GMP integer that vectors can hold.
-struct BigInt {
-  mpz_t v;
-  BigInt() { mpz_init(v); }
-  BigInt(BigInt&& other) noexcept {
-    mpz_init(v);
-    mpz_swap(v, other.v);
-  }
-  BigInt& operator=(BigInt&& other) noexcept {
-    mpz_swap(v, other.v);
-    return *this;
-  }
-  BigInt(const BigInt&) = delete;
-  BigInt& operator=(const BigInt&) = delete;
-  ~BigInt() { mpz_clear(v); }
-};
-
-void MpzFromNumber(mpz_ptr out, const Number& n) {
-  mp_limb_t* limbs = mpz_limbs_write(out, LimbsForDigits(n.count));
-  const int32_t count = DigitsToLimbs(limbs, n.digits, n.count);
-  mpz_limbs_finish(out, n.digits[n.count - 1] < 0 ? -count : count);
-}
 
 class BigArith {
  public:

@@ -26,12 +26,12 @@ namespace {
 
 std::vector<int32_t> ExponentDigits(const mpz_t n) {
   std::vector<int32_t> digits;
-  ScopedMpz rest, digit;
-  mpz_abs(rest.value, n);
-  while (mpz_sgn(rest.value) != 0) {
-    mpz_fdiv_r_2exp(digit.value, rest.value, kDigitBits);
-    digits.push_back(static_cast<int32_t>(mpz_get_ui(digit.value)));
-    mpz_fdiv_q_2exp(rest.value, rest.value, kDigitBits);
+  BigInt rest, digit;
+  mpz_abs(rest.v, n);
+  while (mpz_sgn(rest.v) != 0) {
+    mpz_fdiv_r_2exp(digit.v, rest.v, kDigitBits);
+    digits.push_back(static_cast<int32_t>(mpz_get_ui(digit.v)));
+    mpz_fdiv_q_2exp(rest.v, rest.v, kDigitBits);
   }
   return {digits.rbegin(), digits.rend()};
 }
@@ -225,12 +225,12 @@ void ExponentToMpz(mpz_t e, const Number& n) {
 
 void PolyPowerModulo(bool verbose, const std::vector<int32_t>& digits, const PolyNode* m, PolyNode*& p) {
   if (DenseCase(m, p) && !verbose) {
-    ScopedMpz n;
+    BigInt n;
     for (const int32_t d : digits) {
-      mpz_mul_2exp(n.value, n.value, kDigitBits);
-      mpz_add_ui(n.value, n.value, static_cast<unsigned long>(d));
+      mpz_mul_2exp(n.v, n.v, kDigitBits);
+      mpz_add_ui(n.v, n.v, static_cast<unsigned long>(d));
     }
-    return PolyPowerModulo(n.value, m, p);
+    return PolyPowerModulo(n.v, m, p);
   }
   if (DenseCase(m, p)) {
     return DensePower(m, p, [&](DenseModulus& modulus, const DensePoly& base) {
@@ -258,25 +258,25 @@ void PolyPowerModulo(const mpz_t n, const PolyNode* m, PolyNode*& p) {
 void FrobeniusSubstitutionPower(const mpz_t n, PolyNode*& p) {
   const int level = MainLevel(p);
   std::vector<OwnedPoly> images(static_cast<size_t>(PolyVarCount) + 1);
-  ScopedMpz modulus, rest, digit;
-  mpz_set_ui(modulus.value, static_cast<unsigned long>(Modulus));
+  BigInt modulus, rest, digit;
+  mpz_set_ui(modulus.v, static_cast<unsigned long>(Modulus));
   for (int k = level; k <= PolyVarCount; ++k) {
     images[k] = VarPoly(k);
-    UpdateOwned(images[k], [&](PolyNode*& v) { PolyPowerModulo(modulus.value, nullptr, v); });
+    UpdateOwned(images[k], [&](PolyNode*& v) { PolyPowerModulo(modulus.v, nullptr, v); });
   }
-  mpz_set(rest.value, n);
-  mpz_fdiv_qr_ui(rest.value, digit.value, rest.value, static_cast<unsigned long>(Modulus));
+  mpz_set(rest.v, n);
+  mpz_fdiv_qr_ui(rest.v, digit.v, rest.v, static_cast<unsigned long>(Modulus));
   OwnedPoly base(CopyPoly(p));
   OwnedPoly result(CopyPoly(p));
-  UpdateOwned(result, [&](PolyNode*& r) { PolyPowerModulo(digit.value, nullptr, r); });
-  while (mpz_sgn(rest.value) != 0) {
-    mpz_fdiv_qr_ui(rest.value, digit.value, rest.value, static_cast<unsigned long>(Modulus));
+  UpdateOwned(result, [&](PolyNode*& r) { PolyPowerModulo(digit.v, nullptr, r); });
+  while (mpz_sgn(rest.v) != 0) {
+    mpz_fdiv_qr_ui(rest.v, digit.v, rest.v, static_cast<unsigned long>(Modulus));
     const PolyNode* list = base.get();
     for (int k = 1; k < level; ++k) list = list->coefficient.poly;
     base = Substituted(list, level, images);
-    if (mpz_sgn(digit.value) == 0) continue;
+    if (mpz_sgn(digit.v) == 0) continue;
     OwnedPoly owned(CopyPoly(base.get()));
-    UpdateOwned(owned, [&](PolyNode*& power) { PolyPowerModulo(digit.value, nullptr, power); });
+    UpdateOwned(owned, [&](PolyNode*& power) { PolyPowerModulo(digit.v, nullptr, power); });
     PolyNode* product = nullptr;
     PolyMult(PolyVarList, product, result.get(), owned.get());
     result.reset(product);
@@ -303,11 +303,11 @@ bool order_of_field(int k, bool flag, mpz_t q) {
 }
 
 OwnedPoly FieldRoot(const PolyNode* a) {
-  ScopedMpz e;
-  order_of_field(-1, true, e.value);
-  mpz_divexact_ui(e.value, e.value, static_cast<unsigned long>(Modulus));
+  BigInt e;
+  order_of_field(-1, true, e.v);
+  mpz_divexact_ui(e.v, e.v, static_cast<unsigned long>(Modulus));
   OwnedPoly root(CopyPoly(a));
-  UpdateOwned(root, [&](PolyNode*& r) { PolyPowerModulo(e.value, nullptr, r); });
+  UpdateOwned(root, [&](PolyNode*& r) { PolyPowerModulo(e.v, nullptr, r); });
   return root;
 }
 

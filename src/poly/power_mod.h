@@ -12,19 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "numbers/integer/big_int.h"
 #include "numbers/integer/number.h"
 #include "poly/poly_node.h"
 
 namespace zandrel {
-
-// A GMP integer for the duration of a scope.
-struct ScopedMpz {
-  mpz_t value;
-  ScopedMpz() { mpz_init(value); }
-  ~ScopedMpz() { mpz_clear(value); }
-  ScopedMpz(const ScopedMpz&) = delete;
-  ScopedMpz& operator=(const ScopedMpz&) = delete;
-};
 
 // The base-2^28 digits of |n|, most significant first (none for 0).
 std::vector<int32_t> ExponentDigits(const mpz_t n);

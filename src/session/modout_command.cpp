@@ -270,17 +270,11 @@ struct Converted {
 };
 std::vector<Converted> converted;
 
-OwnedPoly Reduced(const PolyNode* p) {
-  OwnedPoly copy(CopyPoly(p));
-  UpdateOwned(copy, [](PolyNode*& x) { ReduceAllLevels(PolyVarList, x); });
-  return copy;
-}
-
 void StageConverted(Quoly& value) {
   if (value.isNumber || value.isRational) return;
   Fraction f;
-  f.numerator = Reduced(value.numerator.poly);
-  if (value.denominator != nullptr) f.denominator = Reduced(value.denominator);
+  f.numerator = ReducedCopy(value.numerator.poly);
+  if (value.denominator != nullptr) f.denominator = ReducedCopy(value.denominator);
   Value image(TakeQuoly());
   if (f.denominator != nullptr && PolyIsZero(f.denominator.get())) {
     WriteLine(" Warning.  In converting to poly-mod-out, a denominator became 0.");
