@@ -43,11 +43,14 @@ bool HistoryWritable(const std::string& path) {
   return access(home.c_str(), W_OK) == 0;
 }
 
+// What waiting for typed input brings.
+enum class Typed { kByte, kEnd, kError, kInterrupt };
+
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 class LineEditor final : public ConsoleLineReader {
  public:
-  LineEditor();
+  explicit LineEditor(EditLine* editor);
   ~LineEditor() override;
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
@@ -60,7 +63,7 @@ class LineEditor final : public ConsoleLineReader {
   static int ReadKey(EditLine* editor, wchar_t* key);
   static unsigned char CancelLine(EditLine* editor, int key);
 
-  int ReadByte(unsigned char& byte);
+  static Typed ReadByte(unsigned char& byte);
   void Remember(const std::string& line);
 
   EditLine* editor_;
@@ -72,8 +75,7 @@ class LineEditor final : public ConsoleLineReader {
   bool cancelled_ = false;
 };
 
-LineEditor::LineEditor()
-    : editor_(el_init("zandrel", stdin, stdout, stderr)), history_(history_init()) {
+LineEditor::LineEditor(EditLine* editor) : editor_(editor), history_(history_init()) {
   history(history_, &event_, H_SETSIZE, kHistoryLines);
   history(history_, &event_, H_SETUNIQUE, 1);
   if (!historyPath_.empty()) history(history_, &event_, H_LOAD, historyPath_.c_str());
@@ -82,7 +84,8 @@ LineEditor::LineEditor()
   el_set(editor_, EL_PROMPT, &LineEditor::Prompt);
   el_set(editor_, EL_HIST, history, history_);
   el_set(editor_, EL_GETCFN, &LineEditor::ReadKey);
-  el_set(editor_, EL_ADDFN, "zandrel-cancel-line", "Abandon the line being typed", &LineEditor::CancelLine);
+  // The wide form: the narrow one copies the name and help text and never frees the copies.
+  el_wset(editor_, EL_ADDFN, L"zandrel-cancel-line", L"Abandon the line being typed", &LineEditor::CancelLine);
   el_set(editor_, EL_BIND, "^C", "zandrel-cancel-line", nullptr);
   el_set(editor_, EL_BIND, "^R", "em-inc-search-prev", nullptr);
   el_source(editor_, nullptr);  // the user's ~/.editrc
@@ -101,38 +104,45 @@ LineEditor& LineEditor::Of(EditLine* editor) {
 
 char* LineEditor::Prompt(EditLine* editor) { return Of(editor).prompt_.data(); }
 
-// Waits for a byte of standard input or for SIGINT; 1 for a byte, 0 at the end of the input, -1
-// for an error, 2 for SIGINT. Bytes already typed are read first: they came before the Ctrl-C.
-int LineEditor::ReadByte(unsigned char& byte) {
+// Waits for a byte of standard input or for SIGINT. Bytes already typed are read first: they
+// came before the Ctrl-C.
+Typed LineEditor::ReadByte(unsigned char& byte) {
   for (;;) {
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {InterruptWakeDescriptor(), POLLIN, 0}};
     if (poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      return Typed::kError;
     }
     if (waits[0].revents != 0) {
       const ssize_t got = read(STDIN_FILENO, &byte, 1);
-      if (got >= 0) return static_cast<int>(got);
-      if (errno != EINTR && errno != EAGAIN) return -1;
+      if (got > 0) return Typed::kByte;
+      if (got == 0) return Typed::kEnd;
+      if (errno != EINTR && errno != EAGAIN) return Typed::kError;
     } else if (waits[1].revents & POLLIN) {
       DrainInterruptWakes();
-      return 2;
+      return Typed::kInterrupt;
     }
   }
 }
 
-// The editor's input function: one character, decoded in the terminal's encoding.
+// The editor's input function: one character, decoded in the terminal's encoding; 1 when there
+// is one, 0 at the end of the input, -1 for an error.
 int LineEditor::ReadKey(EditLine* editor, wchar_t* key) {
   LineEditor& self = Of(editor);
   for (;;) {
     unsigned char byte;
-    const int status = self.ReadByte(byte);
-    if (status == 2) {
-      self.keyState_ = {};
-      *key = kCancelKey;
-      return 1;
+    switch (ReadByte(byte)) {
+      case Typed::kEnd:
+        return 0;
+      case Typed::kError:
+        return -1;
+      case Typed::kInterrupt:
+        self.keyState_ = {};
+        *key = kCancelKey;
+        return 1;
+      case Typed::kByte:
+        break;
     }
-    if (status != 1) return status;
     const char c = static_cast<char>(byte);
     const std::size_t used = std::mbrtowc(key, &c, 1, &self.keyState_);
     if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of the character follow
@@ -165,7 +175,7 @@ bool LineEditor::ReadLine(const std::string& prompt, std::string& line) {
       continue;
     }
     if (text == nullptr || count <= 0) return false;
-    line.assign(text, count);
+    line.assign(text);
     if (!line.empty() && line.back() == '\n') line.pop_back();
     Remember(line);
     return true;
@@ -189,7 +199,8 @@ bool OnTerminal() {
 void InstallLineEditorOnTerminal() {
   if (!OnTerminal()) return;
   std::setlocale(LC_CTYPE, "");  // the editor decodes and shows characters in the terminal's encoding
-  InstallConsoleLineReader(std::make_unique<LineEditor>());
+  EditLine* editor = el_init("zandrel", stdin, stdout, stderr);
+  if (editor != nullptr) InstallConsoleLineReader(std::make_unique<LineEditor>(editor));
 }
 
 }  // namespace zandrel

@@ -141,12 +141,16 @@ def check_history_across_sessions(program, home):
     second.quit()
 
 
-def check_without_home(program, home):
-    # The history of the session still works; nothing is written anywhere.
-    terminal = Terminal(program, None)
-    terminal.answer("3*3;\r", "9")
-    terminal.answer(UP + UP + CTRL_E + LEFT + "1\r", "93")
-    terminal.quit()
+def check_without_a_writable_home(program, home):
+    # HOME unset, or naming a directory that is not there: the history of the session still
+    # works, and no history file is made.
+    for session_home in (None, os.path.join(home, "absent")):
+        terminal = Terminal(program, session_home)
+        terminal.answer("3*3;\r", "9")
+        terminal.answer(UP + CTRL_E + LEFT + "1\r", "93")
+        terminal.quit()
+    if os.listdir(home):
+        raise Failure(f"files made without a writable home: {os.listdir(home)}")
 
 
 def check_ctrl_c_at_the_prompt(program, home):
@@ -192,7 +196,7 @@ def check_ctrl_d(program, home):
         raise Failure("Ctrl-D: exit status not 0")
 
 
-CHECKS = [check_editing, check_history_across_sessions, check_without_home,
+CHECKS = [check_editing, check_history_across_sessions, check_without_a_writable_home,
           check_ctrl_c_at_the_prompt, check_ctrl_c_in_a_computation, check_ctrl_d]
 
 
