@@ -27,6 +27,8 @@ class Failure(Exception):
 class Terminal:
     """One session of the program in a pseudo-terminal of 80 columns."""
 
+    running = []  # sessions not yet ended, ended by force when a check fails
+
     def __init__(self, program, home):
         environment = {k: v for k, v in os.environ.items() if k not in ("HOME", "EDITRC")}
         environment["TERM"] = "xterm"
@@ -37,6 +39,7 @@ class Terminal:
         if self.pid == 0:
             os.chdir(self.scratch)
             os.execve(program, [program, "-q"], environment)
+        Terminal.running.append(self)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.output = b""
         self.seen = 0
@@ -95,12 +98,16 @@ class Terminal:
                 self.close()
                 return os.waitstatus_to_exitcode(status)
             self._read(0.1)
+        self.end()
+        raise Failure("the program did not end")
+
+    def end(self):
         os.kill(self.pid, 9)
         os.waitpid(self.pid, 0)
         self.close()
-        raise Failure("the program did not end")
 
     def close(self):
+        Terminal.running.remove(self)
         os.close(self.fd)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
@@ -211,6 +218,8 @@ def main():
             print(f"{check.__name__}: {failure}")
             failures += 1
         finally:
+            for terminal in list(Terminal.running):
+                terminal.end()
             shutil.rmtree(home, ignore_errors=True)
     return 1 if failures else 0
 
