@@ -9,6 +9,7 @@
 namespace zandrel {
 
 std::atomic<bool> InterruptRequested{false};
+int InterruptHolds = 0;
 
 namespace {
 

@@ -6,10 +6,23 @@
 #include <atomic>
 
 #include "core/errors.h"
+#include "core/settings.h"
 
 namespace zandrel {
 
 extern std::atomic<bool> InterruptRequested;
+
+// Scopes that compute in a borrowed ground ring (a modular image of a rational problem) hold
+// interrupts: a command level opened there would run in the wrong ring. Unless "interrupt
+// anytime" is on, an interrupt asked for meanwhile stays pending for the first poll outside.
+extern int InterruptHolds;
+class InterruptHold {
+ public:
+  InterruptHold() { ++InterruptHolds; }
+  ~InterruptHold() { --InterruptHolds; }
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
+};
 
 // Routes SIGINT to the flag.
 void InstallInterruptHandler();
@@ -25,6 +38,7 @@ inline void ClearInterrupt() { InterruptRequested.store(false, std::memory_order
 // Cheap enough for inner loops: one relaxed load when nothing is pending.
 inline void CheckInterrupt() {
   if (InterruptRequested.load(std::memory_order_relaxed)) {
+    if (InterruptHolds > 0 && !InterruptAnytime) return;
     ClearInterrupt();
     OpenCommandLevel();
   }

@@ -21,6 +21,7 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 #include "poly/poly_monomial.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_gcd.h"
 #include "value/quoly_poly.h"
@@ -464,6 +465,22 @@ Value BuiltinLeadingNumber(TextInput& in) {
   const PolyNode* poly = PlainPolynomial(q, p.at, 186);
   if (poly == nullptr) return CopyOf(q);
   return NumberValue(CopyNumberRecord(LeadingNumber(poly)));
+}
+
+// The leading coefficient followed down to the field levels: a field element, or the leading
+// number when no field level is reached.
+Value BuiltinFieldLeadingCoefficient(TextInput& in) {
+  Operand p = SingleOperand(in);
+  const Quoly& q = p.argument.Get();
+  const PolyNode* poly = PlainPolynomial(q, p.at, 186);
+  if (poly == nullptr) return CopyOf(q);
+  for (int level = 1; !poly->isNumber; poly = poly->coefficient.poly, ++level) {
+    if (!IsFieldLevel(level)) continue;
+    PolyNode* element = CopyPoly(poly);
+    for (int k = 1; k < level; ++k) element = WrapOnce(element);
+    return FractionValue(OwnedPoly(element));
+  }
+  return NumberValue(CopyNumberRecord(*poly->coefficient.number));
 }
 
 Value BuiltinLeadingCoefficient(TextInput& in) {

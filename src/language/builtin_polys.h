@@ -19,6 +19,7 @@ Value BuiltinEqual(TextInput& in, bool negated);    // a = b, or a = -b, of valu
 Value BuiltinBitSize(TextInput& in);                // bits of the largest number in the value
 Value BuiltinDerivative(TextInput& in);             // n-th derivative in a given variable
 Value BuiltinLeadingNumber(TextInput& in);          // first number along the first terms
+Value BuiltinFieldLeadingCoefficient(TextInput& in);  // the leading coefficient down to the field levels
 Value BuiltinSpannedLevels(TextInput& in);          // levels from the main variable down
 Value BuiltinDropDenominator(TextInput& in);        // a variable's or an array's values lose their denominators
 Value BuiltinLeadingCoefficient(TextInput& in);     // in the main variable

@@ -270,7 +270,7 @@ Value CallBuiltin(int index, TextInput& in) {
     case Builtin::False:
       return AfterName(in, 0);
     case Builtin::Flcoef:
-      return BuiltinLeadingNumber(in);  // the same as Nlcoef while no field levels exist
+      return BuiltinFieldLeadingCoefficient(in);
     case Builtin::GCD:
       return BuiltinGcd(in);
     case Builtin::Height:

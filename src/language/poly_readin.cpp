@@ -10,6 +10,7 @@
 #include "language/eval.h"
 #include "language/lexer.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
 #include "value/quoly_poly.h"
 
@@ -323,11 +324,8 @@ OwnedPoly ReadValuePart(TextInput& in) {
   return ReadSum(in, false, true, &p);
 }
 
-// Values read are reduced by the modding polynomials, which have no reduction here yet.
-void RequireNoModding() {
-  for (const PolyVar* var = PolyVarList; var != nullptr; var = var->next) {
-    if (var->modPoly != nullptr) ReportNotImplemented();
-  }
+void ReduceByModdingPolys(OwnedPoly& p) {
+  UpdateOwned(p, [](PolyNode*& x) { ReduceAllLevels(PolyVarList, x); });
 }
 
 }  // namespace
@@ -347,12 +345,15 @@ Value ReadPolyValue(TextInput& in) {
     if (PolyIsZero(f.numerator.get())) ReportError(164);
     NextToken(in);
     f.denominator = ReadValuePart(in);
+    ReduceByModdingPolys(f.denominator);
+  }
+  ReduceByModdingPolys(f.numerator);
+  if (f.denominator != nullptr) {
     if (PolyIsZero(f.denominator.get())) {
       ReportErrorOrWarning(22);
       return IntegerValue(1);
     }
   }
-  RequireNoModding();
   Value value(TakeQuoly());
   SetFromFraction(*value, std::move(f));  // the normal form: a constant becomes a number
   return value;

@@ -12,8 +12,6 @@ namespace zandrel {
 
 namespace {
 
-// A single exponent-0 node over a polynomial: the level's variable does not occur.
-bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->exponent == 0 && p->next == nullptr; }
 
 PolyNode* NumberCopy(const PolyNode* t) { return ConstantPoly(CopyNumberRecord(*t->coefficient.number)).release(); }
 
@@ -140,13 +138,6 @@ int32_t LowestExponentAtLevel(const PolyNode* p, int level) {
 
 bool UsesLevel(const PolyNode* p, int level) {
   return DegreeAtLevel(p, level) != 0 || LowestExponentAtLevel(p, level) != 0;
-}
-
-int MainLevel(const PolyNode* p) {
-  if (IsConstant(p)) return 0;
-  int level = 1;
-  for (; IsWrapper(p); p = p->coefficient.poly) ++level;
-  return level;
 }
 
 int64_t NumberCount(const PolyNode* p) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numbers/integer/number.h"
+#include "poly/gcd_helpers.h"
 #include "poly/poly_node.h"
 
 namespace zandrel {
@@ -24,8 +25,6 @@ int32_t DegreeAtLevel(const PolyNode* p, int level);
 int32_t LowestExponentAtLevel(const PolyNode* p, int level);
 // Whether some term of p involves the level-k variable.
 bool UsesLevel(const PolyNode* p, int level);
-// The level of the first variable p involves (1 plus its leading wrappers); 0 for a constant.
-int MainLevel(const PolyNode* p);
 // The number of numerical coefficients.
 int64_t NumberCount(const PolyNode* p);
 // The largest bit size of p's numbers, by `bits`.

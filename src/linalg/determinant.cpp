@@ -1,8 +1,8 @@
 // The determinant driver. Methods that come later are not chosen yet: the interpolation methods
-// (Gauss-Bareiss takes the polynomial matrices that are not light), poly mod out (no modding polynomial
-// can be set yet), the sparse methods (a sparse matrix is spread into a dense table) and the
-// integer phase one that would follow a declining Chinese-remainder determinant (Gauss-Bareiss on
-// the integer matrix, exact as well, stands in for it).
+// (Gauss-Bareiss takes the polynomial matrices that are not light), the sparse methods (a sparse
+// matrix is spread into a dense table) and the integer phase one that would follow a declining
+// Chinese-remainder determinant (Gauss-Bareiss on the integer matrix, exact as well, stands in for
+// it).
 #include "linalg/determinant.h"
 
 #include <algorithm>
@@ -25,7 +25,10 @@
 #include "linalg/word_elimination.h"
 #include "linalg/word_ring.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/poly_modout.h"
+#include "poly/poly_vars.h"
 #include "value/quoly_arith.h"
+#include "value/quoly_poly.h"
 #include "value/quoly_divide.h"
 
 namespace zandrel {
@@ -104,7 +107,59 @@ Value IntegerMatrixDeterminant(Quoly** table, int64_t n) {
   return GaussBareissDeterminant(table, n);
 }
 
+// ---- Suspending the modding polynomials that make no field -------------------------------------
+
+// The exact divisions of elimination hold among polynomials, not modulo a polynomial that makes no
+// field: such modding polynomials are suspended while a method runs, and its results are reduced
+// afterwards. The field levels stay reduced.
+class ModOutSuspension {
+ public:
+  ModOutSuspension() : active_(NonFieldModOut && !PolymoddingSuspended) {
+    if (active_) SuspendPolymodding();
+  }
+  ~ModOutSuspension() {
+    if (active_) ResumePolymodding();
+  }
+  ModOutSuspension(const ModOutSuspension&) = delete;
+  ModOutSuspension& operator=(const ModOutSuspension&) = delete;
+
+ private:
+  bool active_;
+};
+
+OwnedPoly ReducedCopy(const PolyNode* p) {
+  OwnedPoly copy(CopyPoly(p));
+  UpdateOwned(copy, [](PolyNode*& x) { ReduceAllLevels(PolyVarList, x); });
+  return copy;
+}
+
+// A value made while modding was suspended, brought back into the reduced form.
+void ReduceAfterSuspension(Quoly& value) {
+  if (value.isNumber || value.isRational) return;
+  Fraction f{ReducedCopy(value.numerator.poly), value.denominator != nullptr ? ReducedCopy(value.denominator) : nullptr};
+  if (f.denominator != nullptr && PolyIsZero(f.denominator.get())) {
+    WriteLine(" On converting a quoly to poly-mod-out, a denominator became 0.");
+    WriteLine(" The quoly was set to 0.");
+    return SetValueToInteger(value, 0);
+  }
+  SetFromFraction(value, std::move(f));
+}
+
+Value ChooseDeterminantMethod(Quoly** table, int64_t n, bool knownFactor);
+
 Value DenseDeterminant(Quoly** table, int64_t n, bool knownFactor) {
+  const bool suspend = NonFieldModOut && !PolymoddingSuspended && MinorsCutoff(Classify(table, n), n) < n;
+  if (!suspend) return ChooseDeterminantMethod(table, n, knownFactor);
+  Value det;
+  {
+    ModOutSuspension suspension;
+    det = ChooseDeterminantMethod(table, n, knownFactor);
+  }
+  ReduceAfterSuspension(*det);
+  return det;
+}
+
+Value ChooseDeterminantMethod(Quoly** table, int64_t n, bool knownFactor) {
   const Classification c = Classify(table, n);
   if (c.allNumbers && detcutoff < 0 && n > 3) {
     if (ModularRing) return WordDeterminantOf(table, n);
@@ -243,8 +298,19 @@ bool AdjointByPrimes(Quoly** table, int64_t n, bool invert) {
 
 bool AdjointCrtApplies(const Classification& c, int64_t n) { return IntegerEntries(c) && AdjointCRT && n > 3; }
 
+void ChooseInverseMethod(Quoly** table, int64_t n, bool adjointCrt);
+
 // table := its inverse; the adjoint-CRT method is tried first when `adjointCrt` allows it.
 void InvertDense(Quoly** table, int64_t n, bool adjointCrt) {
+  if (!NonFieldModOut || PolymoddingSuspended) return ChooseInverseMethod(table, n, adjointCrt);
+  {
+    ModOutSuspension suspension;
+    ChooseInverseMethod(table, n, adjointCrt);
+  }
+  for (int64_t k = 0; k < n * n; ++k) ReduceAfterSuspension(*table[k]);
+}
+
+void ChooseInverseMethod(Quoly** table, int64_t n, bool adjointCrt) {
   const Classification c = Classify(table, n);
   if (c.kind == EntryKind::ModularNumbers) return WordInverseOf(table, n);
   if (adjointCrt && AdjointCrtApplies(c, n)) {

@@ -17,6 +17,14 @@ int32_t LowestLevelExponent(const PolyNode* p);
 // Whether p is a wrapper: it does not involve its level's variable and is not a constant.
 inline bool IsWrapper(const PolyNode* p) { return !p->isNumber && p->next == nullptr && p->exponent == 0; }
 
+// The level of p's main variable: 1 + the number of wrappers at its head (0 for a constant).
+inline int MainLevel(const PolyNode* p) {
+  if (IsConstant(p)) return 0;
+  int level = 1;
+  for (; IsWrapper(p); p = p->coefficient.poly) ++level;
+  return level;
+}
+
 // c as a polynomial one level up (a wrapper, or c itself when constant); c is taken over.
 inline PolyNode* WrapOnce(PolyNode* c) { return MakeTerm(c, 0); }
 // Whether every coefficient of p's outermost list is a number: p is univariate at its level.

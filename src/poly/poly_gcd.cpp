@@ -1,5 +1,7 @@
-// The gcd driver: cheap special cases first, then the monomial factor, content splitting, the
-// quick divisibility tests, and as the final method the subresultant remainder sequence.
+// The gcd driver: cheap special cases first, then the monomial factor, the degree test modulo a
+// prime, content splitting, the quick divisibility tests, the modular methods (multi-modular over
+// the integers, evaluation and interpolation over Z/p), and as the final method the subresultant
+// remainder sequence.
 //
 // Every step works on the operands' own copies (`GcdProblem`), which it may shrink; the factors
 // split off on the way (the monomial, the contents' gcd, the general contents) are multiplied back
@@ -15,12 +17,16 @@
 #include "core/settings.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "numbers/tables/startup_tables.h"
 #include "poly/gcd_helpers.h"
 #include "poly/gcd_stash.h"
+#include "poly/modular_gcd.h"
+#include "poly/packed_terms.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
 #include "poly/poly_content.h"
 #include "poly/poly_divide.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_monomial.h"
 #include "poly/term_list.h"
 
@@ -170,6 +176,8 @@ struct GcdProblem {
   OwnedPoly generalFactor;   // at this level
   StashEntry* stash = nullptr;
   int32_t size = 0;
+  ModularDegree degreeTest;  // modulo a prime, in rational mode
+  bool basicModTried = false;
 
   ~GcdProblem() {
     if (stash != nullptr) StashAbandon(stash);
@@ -387,8 +395,10 @@ OwnedPoly UnivariateImage(const PolyNode* p, const Point& point) {
 }
 
 // Whether the images of primitive a and b at a few points, of unchanged degrees, have a constant
-// gcd: then so have a and b.
-bool EvaluationProvesCoprime(PolyVar* var, int32_t size, const PolyNode* a, const PolyNode* b) {
+// gcd: then so have a and b. Otherwise `bound` becomes the largest degree of those gcds, each a
+// bound of the degree of gcd(a, b) (left alone when no point kept the degrees).
+bool EvaluationProvesCoprime(PolyVar* var, int32_t size, const PolyNode* a, const PolyNode* b, int32_t& bound) {
+  bool bounded = false;
   const int attempts = size < 26 ? 2 : 3;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     auto point = [attempt](int depth) {
@@ -403,6 +413,8 @@ bool EvaluationProvesCoprime(PolyVar* var, int32_t size, const PolyNode* a, cons
     basic_poly_gcd(var, false, raw, x.get(), y.get());
     const OwnedPoly g(raw);
     if (IsConstant(g.get())) return true;
+    bound = bounded ? std::max(bound, LevelDegree(g.get())) : LevelDegree(g.get());
+    bounded = true;
   }
   return false;
 }
@@ -447,6 +459,149 @@ bool Shallow(const PolyNode* b) {
 PolyNode* SolveReduced(GcdProblem& problem);
 PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b);
 
+// ---- The modular steps ------------------------------------------------------------------------------
+
+// Whether the degree test and the multi-modular method apply: over the integers with nothing
+// modded out, since a modding polynomial (rational numbers) cannot reduce images modulo a prime.
+// With field levels (FieldDepth > 0) both would take the fields' auxiliary primes instead: not yet
+// here, and such gcds keep the non-modular path.
+bool IntegerImages() { return !WordMode && FieldDepth == 0 && !NonFieldModOut; }
+
+// The degree test modulo one prime (rational mode). A zero degree settles the gcd, which is then
+// returned finished; otherwise the degree found bounds that of the gcd, and nil is returned.
+PolyNode* ModularDegreeStep(GcdProblem& problem) {
+  const PolyNode* a = problem.a.get();
+  const PolyNode* b = problem.b.get();
+  problem.degreeTest = ModularDegreeTest(&ProductPrimes[1], 10, problem.var, a, b);
+  const ModularDegree& test = problem.degreeTest;
+  if (!test.ran) return nullptr;
+  if (test.degreeZero && test.constant) {
+    const NumberRecord ca = NumContent(a), cb = NumContent(b);
+    return Finish(problem, OwnedPoly(NumberGcd(*ca, *cb)));
+  }
+  if (test.degreeZero) {
+    // The gcd does not involve the variable: it is the gcd of all coefficients of both.
+    PolyNode* c = nullptr;
+    DualContent(problem.flags.heuristic, true, problem.var, c, a, b);
+    return Finish(problem, OwnedPoly(WrapOnce(c)));
+  }
+  // The degree modulo one prime only bounds the gcd's: even in degree-only mode the gcd is
+  // computed, since an unlucky prime would give too high a degree.
+  if (test.degree == LevelDegree(a)) problem.flags.heuristic = false;
+  return nullptr;
+}
+
+// Over Z/p, when more than two variables occur in one operand only: the gcd of the operands with
+// those variables replaced by values, a multiple of the gcd, which is the gcd when it divides both
+// operands. Nil when the step does not apply or its candidate is too large.
+PolyNode* MissingVariablesStep(GcdProblem& problem) {
+  PolyVar* var = problem.var;
+  const PolyNode* a = problem.a.get();
+  const PolyNode* b = problem.b.get();
+  if (problem.size <= 40 || OccurringVariables(var, a, b) < 2) return nullptr;
+  OwnedPoly x(CopyPoly(a)), y(CopyPoly(b));
+  if (!find_missing_vars(var, x, y)) return nullptr;
+  OwnedPoly h(Gcd(var, problem.flags, x.get(), y.get()));
+  if (!IsConstant(h.get()) && !(ProvedDivisor(var, h.get(), a) && ProvedDivisor(var, h.get(), b))) return nullptr;
+  return Finish(problem, std::move(h));
+}
+
+// Nodes of p, counted until past `limit`, and number leaves likewise.
+int32_t CountNodes(const PolyNode* p, int32_t limit, bool leavesOnly) {
+  int32_t count = 0;
+  for (; p != nullptr && count <= limit; p = p->next) {
+    count += p->isNumber ? 1 : (leavesOnly ? 0 : 1) + CountNodes(p->coefficient.poly, limit - count, leavesOnly);
+  }
+  return count;
+}
+
+// The product over p's levels of (degree + 1); 92000099 when it overflows.
+int64_t DenseSize(const PolyNode* p) {
+  constexpr int64_t kOverflow = 92000099;
+  int64_t size = 1;
+  for (const int32_t e : packed::ProfileOperand(p, !WordMode).maxExponent) {
+    size *= int64_t{e} + 1;
+    if (size > kOverflow) return kOverflow;
+  }
+  return size;
+}
+
+// Whether the interpolation over Z/p is refused for sparse operands, and whether the operands are
+// of comparable sizes.
+struct SparsityVerdict {
+  bool refused;
+  bool balanced;
+};
+
+SparsityVerdict Sparsity(const PolyNode* a, const PolyNode* b) {
+  const int32_t na = std::min(CountNodes(a, 1600, false), 3200), nb = std::min(CountNodes(b, 1600, false), 3200);
+  const double sa = static_cast<double>(DenseSize(a)) / na, sb = static_cast<double>(DenseSize(b)) / nb;
+  const int32_t la = CountNodes(a, 1000, true), lb = CountNodes(b, 1000, true);
+  const int32_t da = LevelDegree(a), db = LevelDegree(b);
+  bool refused = false;
+  if (sb > 2000) {
+    refused = sa > 2000 || na <= 1600;
+  } else if (sa > 2000) {
+    refused = nb < 1600;
+  }
+  if (da >= 2 && (lb >= 1001 || la > 1000)) refused = false;
+  const bool large = (nb >= 2301 && na >= 901 && da + db > 9) || (nb >= 2001 && na >= 351 && db > 3 && da > 2) ||
+                     (nb >= 1801 && na >= 251 && db > 4 && da > 3) || (nb >= 301 && na >= 901 && db > 3 && da > 2) ||
+                     (nb >= 221 && na >= 851 && db > 4 && da > 3);
+  if (refused && ((sa + sb) / 2 < 30000 || la > 400 || lb > 400) && large) refused = false;
+  return {refused, 20 * na >= nb && 20 * nb >= na};
+}
+
+// Whether a modular method is worth its images: the gcd's degree d is well below b's, or the
+// operands are large by `measure`.
+template <class Measure>
+bool WorthIt(const PolyNode* a, const PolyNode* b, int32_t d, Measure measure, int32_t bigB, int32_t smallB,
+             int32_t bigA) {
+  const int32_t degreeB = LevelDegree(b);
+  const int32_t gap = degreeB - d;
+  if (gap > 6 || 6 * gap > degreeB) return true;
+  const int32_t sizeB = measure(b);
+  if (sizeB >= bigB) return true;
+  if (sizeB < smallB && degreeB == 1) return false;
+  return measure(a) > bigA;
+}
+
+bool WorthBasicMod(const GcdProblem& problem) {
+  const PolyNode* a = problem.a.get();
+  const int32_t d = problem.degreeTest.ran ? problem.degreeTest.degree : LevelDegree(a);
+  return WorthIt(a, problem.b.get(), d, NodeCount800, 281, 200, 350);
+}
+
+bool WorthInterpolation(const GcdProblem& problem, int32_t d) {
+  const auto leaves = [](const PolyNode* p) { return CountNodes(p, 1000, true); };
+  return WorthIt(problem.a.get(), problem.b.get(), d, leaves, 251, 150, 250);
+}
+
+// A known gcd of the pair from the stash, or the pending entry for it (rational mode, sizeable
+// problems).
+PolyNode* StashedGcd(GcdProblem& problem) {
+  const PolyNode* a = problem.a.get();
+  const PolyNode* b = problem.b.get();
+  if (problem.stash != nullptr || StashLevel <= 0 || problem.size <= 200 || LevelDegree(a) <= 1 ||
+      !StashWanted(LevelDegree(a), LevelDegree(b))) {
+    return nullptr;
+  }
+  StashEntry* entry = StashLookup(a, b);
+  if (StashResult(entry) != nullptr) return Finish(problem, OwnedPoly(CopyStashResult(entry)));
+  problem.stash = entry;
+  return nullptr;
+}
+
+// The multi-modular method over the integers, once per problem.
+PolyNode* BasicModStep(GcdProblem& problem) {
+  if (problem.basicModTried) return nullptr;
+  problem.basicModTried = true;
+  if (PolyNode* known = StashedGcd(problem)) return known;
+  PolyNode* g = nullptr;
+  if (!BasicModMethod(problem.var, g, problem.a.get(), problem.b.get(), &problem.degreeTest)) return nullptr;
+  return Finish(problem, OwnedPoly(g));
+}
+
 PolyNode* Solve(GcdProblem& problem) {
   PolyVar* var = problem.var;
   SplitMonomialFactor(problem);
@@ -458,6 +613,12 @@ PolyNode* Solve(GcdProblem& problem) {
   if (((started == 0 || started == var->level) && Shallow(problem.b.get())) ||
       GeneralContentCount > GeneralContentBudget) {
     problem.flags.heuristic = false;
+  }
+  if (IntegerImages() && problem.size > GcdSizeLimit) {
+    if (PolyNode* settled = ModularDegreeStep(problem)) return settled;
+  }
+  if (PrimeField()) {
+    if (PolyNode* reduced = MissingVariablesStep(problem)) return reduced;
   }
   SplitContents(problem);
   if (problem.flags.heuristic) SplitGeneralContents(problem);
@@ -484,17 +645,31 @@ PolyNode* SolveReduced(GcdProblem& problem) {
     return Finish(problem, OwnedPoly(g));
   }
   const int32_t degreeA = LevelDegree(a);
-  if (!WordMode && (degreeA == 1 || problem.size > 25) && SmallNumbers(b) && Divides(var, a, b)) {
+  const SparsityVerdict sparsity = Sparsity(a, b);
+  const bool quickDivisibility = degreeA == 1 || problem.size > 25;
+  if (!WordMode && quickDivisibility && SmallNumbers(b) && Divides(var, a, b)) {
     return Finish(problem, OwnedPoly(CopyPoly(a)));
   }
+  const bool integers = IntegerImages();
+  if (integers && problem.size > GcdSizeLimit && sparsity.balanced && WorthBasicMod(problem)) {
+    if (PolyNode* g = BasicModStep(problem)) return g;
+  }
+  int32_t bound = degreeA;
   if (PrimeField() && problem.flags.pretest && !AllCoefficientsNumbers(a) && !AllCoefficientsNumbers(b) &&
-      EvaluationProvesCoprime(var, problem.size, a, b)) {
+      EvaluationProvesCoprime(var, problem.size, a, b, bound)) {
     return Finish(problem, ConstantPoly(1));
   }
-  if (!WordMode && StashLevel > 0 && problem.size > 200 && degreeA > 1 && StashWanted(degreeA, LevelDegree(b))) {
-    StashEntry* entry = StashLookup(a, b);
-    if (StashResult(entry) != nullptr) return Finish(problem, OwnedPoly(CopyStashResult(entry)));
-    problem.stash = entry;
+  if (PrimeField() && HenselCRT && !sparsity.refused && OccurringVariables(var, a, b) >= 2 &&
+      WorthInterpolation(problem, bound)) {
+    PolyNode* g = nullptr;
+    if (mod_multivar_Chinese(var, bound, g, a, b)) return Finish(problem, OwnedPoly(g));
+  }
+  if (!WordMode) {
+    if (PolyNode* known = StashedGcd(problem)) return known;
+    if (quickDivisibility && !SmallNumbers(b) && Divides(var, a, b)) return Finish(problem, OwnedPoly(CopyPoly(a)));
+    if (integers && problem.size > 25 && WorthBasicMod(problem)) {
+      if (PolyNode* g = BasicModStep(problem)) return g;
+    }
   }
   if (WordMode && (degreeA == 1 || (problem.size > 25 && (!a->coefficient.poly->isNumber || PolyVarCount > 2))) &&
       Divides(var, a, b)) {
@@ -539,6 +714,9 @@ PolyNode* Gcd(PolyVar* var, GcdFlags flags, const PolyNode* a, const PolyNode* b
     return NumberGcd(*content, *c->coefficient.number);
   }
   if (PolyEqual(a, b)) return SelfGcd(a);
+  if (FieldDepth > 0 && !ModOutPaused) {
+    if (PolyNode* g = FieldLevelGcd(var, a, b)) return g;
+  }
   if (PrimeField() && PolyVarCount == 1) {
     PolyNode* g = nullptr;
     basic_poly_gcd(var, true, g, a, b);

@@ -24,6 +24,20 @@ extern int FieldDepth;
 extern bool NonFieldModOut;
 // Modding out is suspended for a matrix method (SuspendPolymodding).
 extern bool PolymoddingSuspended;
+// No reduction at all: the polynomials are those of Z[t] (or Z/m[t]) for the scope of a
+// ModOutPause.
+extern bool ModOutPaused;
+
+class ModOutPause {
+ public:
+  ModOutPause() : saved_(ModOutPaused) { ModOutPaused = true; }
+  ~ModOutPause() { ModOutPaused = saved_; }
+  ModOutPause(const ModOutPause&) = delete;
+  ModOutPause& operator=(const ModOutPause&) = delete;
+
+ private:
+  bool saved_;
+};
 
 // After any change of variables or of modding polynomials.
 void RecomputeFieldState();
@@ -44,18 +58,19 @@ void FastFold(PolyVar* var, PolyNode*& p);
 
 // ---- Field levels -------------------------------------------------------------------------------
 
-// The level of p's main variable: 1 + the number of exponent-0 wrappers at its head (0 for a
-// constant).
-int MainLevel(const PolyNode* p);
 // Every coefficient of p below its main variable lies in the field levels (p at `level`).
 bool CoefsInFieldLevels(int level, const PolyNode* p);
 bool BothCoefsInFieldLevels(int level, const PolyNode* a, const PolyNode* b);
-// Neither operand involves a field variable: level + depth - 1 is below the field depth for both.
-bool NoFieldVariables(int level, const PolyNode* a, const PolyNode* b);
 
 // The inverse of q (a polynomial of the field levels, not a number) in the field: numerator and a
 // number denominator (nil for 1) with q * numerator / denominator = 1.
 void poly_mod_invert(PolyVar* var, OwnedPoly& numerator, OwnedPoly& denominator, const PolyNode* q);
+// g := the gcd of a and b, polynomials at var's level whose coefficients lie in the field levels:
+// monic over Z/p; over the rationals with a number leading coefficient, primitive and positive.
+void FieldGcd(PolyVar* var, PolyNode*& g, const PolyNode* a, const PolyNode* b);
+// The gcd driver's step for operands that involve the field levels: the gcd (freshly made), or
+// nil when the ordinary methods apply (neither operand involves a field variable).
+PolyNode* FieldLevelGcd(PolyVar* var, const PolyNode* a, const PolyNode* b);
 
 // ---- Suspension during matrix methods ----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
 #include "poly/poly_arith.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_coef.h"
 #include "poly/poly_mul_packed.h"
 #include "poly/term_list.h"
@@ -263,6 +264,7 @@ void PolyMult(PolyVar* var, PolyNode*& out, const PolyNode* a, const PolyNode* b
   } else if (!PackedPolyMult(product, a, b)) {
     product = ListProduct(var, a, b);
   }
+  if (ModdingOut() && var != nullptr) ReduceAllLevels(var, product);
   GivePoly(out);
   out = product;
 }

@@ -6,6 +6,7 @@
 #include "numbers/ring/ground_ring.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_coef.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_pow_packed.h"
 
 namespace zandrel {
@@ -52,6 +53,7 @@ void FrobeniusPower(PolyVar* var, int64_t n, PolyNode*& p) {
   for (n /= m; n > 0; n /= m) {
     CheckFrobeniusExponents(base.get());
     FrobeniusImage(base.get());
+    if (ModdingOut()) UpdateOwned(base, [&](PolyNode*& x) { ReduceAllLevels(var, x); });
     const int64_t digit = n % m;
     if (digit == 1) MultiplyBy(var, result, base.get());
     if (digit > 1) MultiplyBy(var, result, PowerOf(var, digit, base.get()).get());
@@ -100,9 +102,9 @@ void PolyPower(PolyVar* var, int64_t n, PolyNode*& p) {
       return;
     }
   }
-  if (primeField && !IsConstant(p) && n >= Modulus) return FrobeniusPower(var, n, p);
+  if (primeField && !IsConstant(p) && n >= Modulus && (Modulus < 10 || !ModdingOut())) return FrobeniusPower(var, n, p);
   if (IsConstant(p)) return NumPowerWord(static_cast<int32_t>(n), *p->coefficient.number);
-  if (PolyVarCount < 2 || UnivariateAtFirstBranch(p)) return BinaryPower(var, n, p);
+  if (PolyVarCount < 2 || ModdingOut() || UnivariateAtFirstBranch(p)) return BinaryPower(var, n, p);
   // Not before square-and-multiply: univariate squarings by Kronecker substitution beat the
   // recurrence's term-by-term sums (twenty times over for degree 1000 with big coefficients).
   if (PackedPolyPower(p, p, n)) return;

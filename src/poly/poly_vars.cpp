@@ -7,6 +7,8 @@
 
 #include "core/settings.h"
 #include "memory/pools.h"
+#include "poly/poly_display.h"
+#include "poly/poly_modout.h"
 
 namespace zandrel {
 
@@ -76,6 +78,7 @@ void AddPolyVar(std::string_view name, int16_t hash) {
   RenumberLevels();
   names.insert(std::upper_bound(names.begin(), names.end(), std::string(name)), std::string(name));
   ++PolyVarCount;
+  RecomputeFieldState();
 }
 
 void RemovePolyVar(int level) {
@@ -90,6 +93,7 @@ void RemovePolyVar(int level) {
   polyVarPool.Give(var);
   --PolyVarCount;
   RenumberLevels();
+  RecomputeFieldState();
 }
 
 bool NeedsWrapper(const PolyNode* p) { return p != nullptr && !IsConstant(p); }
@@ -118,9 +122,23 @@ void ListPolyVars(TextSink& sink) {
   for (const PolyVar* var = PolyVarList; var != nullptr; var = var->next) oldestFirst.push_back(var);
   int onLine = 0;
   for (auto var = oldestFirst.rbegin(); var != oldestFirst.rend(); ++var) {
+    const PolyVar& v = **var;
+    if (v.modPoly != nullptr && onLine > 0) {
+      sink.EndLine();
+      onLine = 0;
+    }
     sink.Write(' ');
-    sink.Write((*var)->name.View());
+    sink.Write(v.name.View());
     sink.Write(';');
+    if (v.modPoly != nullptr) {
+      sink.Write("  subject to ");
+      DisplayNested(sink, &v, v.modDisplay != nullptr ? v.modDisplay : v.modPoly, false);
+      sink.Write(" = 0.");
+      if (v.isField) sink.Write(" This creates a field.");
+      sink.EndLine();
+      onLine = 0;
+      continue;
+    }
     if (++onLine == kPolyVarsPerLine) {
       sink.EndLine();
       onLine = 0;

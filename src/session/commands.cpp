@@ -23,6 +23,7 @@
 #include "poly/gcd_stash.h"
 #include "session/command_loop.h"
 #include "session/parameters.h"
+#include "session/modout_command.h"
 #include "session/poly_var_command.h"
 #include "session/ring_command.h"
 #include "session/status.h"
@@ -204,6 +205,9 @@ void ExecuteSilentCommand(TextInput& in, char letter) {
       break;
     case 'J':
       PolyVarCommand(in, true);
+      break;
+    case 'P':
+      PolyModOutCommand(in, true);
       break;
     case 'p':
       return ToggleGroundRing(in);

@@ -14,6 +14,7 @@
 #include "numbers/decimal/decimal_io.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
+#include "session/modout_command.h"
 #include "session/poly_var_command.h"
 #include "session/ring_command.h"
 #include "value/quoly_poly.h"
@@ -269,11 +270,15 @@ Value AssignRandomDenominator(TextInput& in) {
 // assignment -> '&' '(' letter '=' expression ')'
 Value AssignSetting(TextInput& in) {
   const std::string letter = AssignedLetter(in);
-  if (letter == "J") {
+  if (letter == "J" || letter == "P") {
     NextToken(in);
     if (!Is('=')) ReportError(4);
     NextToken(in);
-    PolyVarCommand(in, false);
+    if (letter == "J") {
+      PolyVarCommand(in, false);
+    } else {
+      PolyModOutCommand(in, false);
+    }
     if (!Is(')')) ReportError(135);
     NextToken(in);
     return nullptr;
@@ -291,8 +296,8 @@ Value AssignSetting(TextInput& in) {
   }
   const AssignedSwitch* entry = FindAssignedSwitch(letter);
   if (entry == nullptr && !IsAssignedParameter(letter)) {
-    if (letter == "S" || letter == "R" || letter == "P") {
-      ReportNotImplemented();  // ground rings, random numbers, files, mod out
+    if (letter == "S" || letter == "R") {
+      ReportNotImplemented();  // files
     }
     ReportError(136);
   }

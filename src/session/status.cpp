@@ -8,6 +8,8 @@
 #include "language/integer_eval.h"
 #include "numbers/integer/random.h"
 #include "numbers/ring/ground_ring.h"
+#include "poly/aux_primes.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_vars.h"
 #include "value/value_display.h"
 
@@ -33,6 +35,17 @@ void ShowGroundRing() {
   }
   if (FiniteField) WriteText(". This is a finite field of characteristic 2");
   WriteLine(".");
+}
+
+constexpr size_t kShownAuxPrimes = 10;
+
+void ShowFirstAuxPrimes() {
+  if (FirstAuxPrimes.empty()) return;
+  WriteLine(" First auxiliary primes: ");
+  std::string line;
+  for (size_t k = 0; k < FirstAuxPrimes.size() && k < kShownAuxPrimes; ++k) line += "  " + std::to_string(FirstAuxPrimes[k]);
+  WriteLine(line);
+  if (FirstAuxPrimes.size() > kShownAuxPrimes) WriteLine("  plus " + std::to_string(FirstAuxPrimes.size() - kShownAuxPrimes) + " more.");
 }
 
 }  // namespace
@@ -64,7 +77,9 @@ void ShowStatus() {
     WriteLine(" These " + std::to_string(PolyVarCount) + " polynomial variables have been created:");
     ListPolyVars(TextSink::Console());
   }
+  if (ModdingOut()) WriteLine(" Field depth is: " + std::to_string(FieldDepth) + ".");
   if (LaurentPolys) WriteLine(" Laurent polynomials allowed.");
+  ShowFirstAuxPrimes();
   WriteLineEnd();
   if (InterruptAnytime) {
     WriteLine(" *** Can interrupt anytime! This is a bit dangerous.");

@@ -19,13 +19,6 @@ Value PolynomialValue(PolyNode* p) {
   return value;
 }
 
-// The level of the first variable p involves (1 for a constant).
-int MainLevel(const PolyNode* p) {
-  int level = 1;
-  for (; IsWrapper(p); p = p->coefficient.poly) ++level;
-  return level;
-}
-
 }  // namespace
 
 Value PolynomialGcd(const Quoly& a, const Quoly& b) {

@@ -14,6 +14,7 @@
 #include "poly/poly_divide.h"
 #include "poly/gcd_helpers.h"
 #include "poly/poly_gcd.h"
+#include "poly/poly_modout.h"
 #include "poly/poly_monomial.h"
 #include "poly/poly_vars.h"
 #include "value/ring_conversion.h"
@@ -90,10 +91,40 @@ void NormaliseNumbers(Fraction& f) {
 // kept as they are made.
 bool PlainWords() { return WordMode && !ModularRing; }
 
+// The part of d's leading coefficient that lies in the field levels: the leading coefficients are
+// followed down to the first list at a field level (nil when a number is reached first).
+const PolyNode* FieldPartOfLead(const PolyNode* d, int& level) {
+  for (level = 1; !d->isNumber; d = d->coefficient.poly, ++level) {
+    if (IsFieldLevel(level)) return d;
+  }
+  return nullptr;
+}
+
+PolyNode* WrappedTo(int level, PolyNode* p) {
+  for (int k = 1; k < level; ++k) p = WrapOnce(p);
+  return p;
+}
+
+// With fields, both parts are multiplied by the inverse of the field part of the denominator's
+// leading coefficient, so that the denominator's leading coefficient becomes a number; a
+// denominator that lies wholly in the field levels becomes a number.
+void InvertFieldLead(Fraction& f) {
+  int level = 0;
+  const PolyNode* part = FieldPartOfLead(f.denominator.get(), level);
+  if (part == nullptr || IsConstant(part)) return;
+  OwnedPoly inverse, unused;
+  poly_mod_invert(PolyVarAt(level), inverse, unused, part);
+  const OwnedPoly factor(WrappedTo(level, inverse.release()));
+  f.numerator = Product(f.numerator.get(), factor.get());
+  f.denominator = Product(f.denominator.get(), factor.get());
+  if (!WordMode) NormaliseNumbers(f);
+}
+
 // The denominator's normal form: positive leading number in the rationals, monic in a modular
 // ring, no monomial factor with Laurent polynomials, and absent when it is 1.
 void NormaliseDenominator(Fraction& f) {
   if (f.denominator == nullptr) return;
+  if (FieldDepth > 0 && !PlainWords() && !IsConstant(f.denominator.get())) InvertFieldLead(f);
   if (PlainWords()) {
     // no inverses: the denominator stays as it is
   } else if (WordMode) {
@@ -141,6 +172,44 @@ OwnedPoly ExactQuotient(const PolyNode* p, const PolyNode* g, const char* which)
 
 bool IsUnitGcd(const PolyNode* g) { return IsConstant(g) && (WordMode || IsOneNumber(*g->coefficient.number)); }
 
+// x / g and y / g with fields, where g may divide x and y only modulo the modding polynomials:
+// each is pseudo-divided, m_x x = q_x g, and x/y = (q_x m_y) / (q_y m_x) with the number
+// multipliers reduced by their gcd.
+void FieldCancel(OwnedPoly& x, OwnedPoly& y, const PolyNode* g, const char* whichX, const char* whichY) {
+  struct Divided {
+    OwnedPoly multiplier, quo;
+  };
+  auto divide = [&](const OwnedPoly& n, const char* which) {
+    PolyNode *multiplier = nullptr, *rem = nullptr, *quo = nullptr;
+    num_pseudo_div(PolyVarList, multiplier, rem, quo, g, n.get());
+    Divided d{OwnedPoly(multiplier), OwnedPoly(quo)};
+    const OwnedPoly remainder(rem);
+    if (!PolyIsZero(remainder.get())) InternalError(true, std::string(" reduce ") + which);
+    if (!IsConstant(d.multiplier.get())) InternalError(true, "non-numbers. reduce.");
+    return d;
+  };
+  Divided dx = divide(x, whichX[0] == '1' ? "3" : "4");
+  Divided dy = divide(y, whichY[0] == '1' ? "3" : "4");
+  if (!WordMode) {
+    NumberRecord c = CopyNumberRecord(*dx.multiplier->coefficient.number);
+    NumGcd(*c, *c, *dy.multiplier->coefficient.number);
+    dx.multiplier.reset(PolyDivideByNumber(dx.multiplier.get(), *c));
+    dy.multiplier.reset(PolyDivideByNumber(dy.multiplier.get(), *c));
+  }
+  x = Product(dx.quo.get(), dy.multiplier.get());
+  y = Product(dy.quo.get(), dx.multiplier.get());
+}
+
+// p / g when g divides p exactly as polynomials.
+bool TryExactQuotient(OwnedPoly& p, const PolyNode* g) {
+  bool failed = false;
+  PolyNode* raw = nullptr;
+  poly_divide(failed, PolyVarList, raw, g, p.get());
+  OwnedPoly q(raw);
+  if (!failed) p = std::move(q);
+  return !failed;
+}
+
 // Cancels the gcd of x and y from both; the gcd is returned (nil when it is a unit).
 OwnedPoly CancelCommonFactor(OwnedPoly& x, OwnedPoly& y, const char* whichX, const char* whichY) {
   if (PlainWords()) return nullptr;
@@ -148,6 +217,16 @@ OwnedPoly CancelCommonFactor(OwnedPoly& x, OwnedPoly& y, const char* whichX, con
   PolyGcdEntry(raw, x.get(), y.get());
   OwnedPoly g(raw);
   if (IsUnitGcd(g.get())) return nullptr;
+  if (FieldDepth > 0 && !IsConstant(g.get())) {
+    OwnedPoly qx(CopyPoly(x.get())), qy(CopyPoly(y.get()));
+    if (TryExactQuotient(qx, g.get()) && TryExactQuotient(qy, g.get())) {
+      x = std::move(qx);
+      y = std::move(qy);
+    } else {
+      FieldCancel(x, y, g.get(), whichX, whichY);
+    }
+    return g;
+  }
   x = ExactQuotient(x.get(), g.get(), whichX);
   y = ExactQuotient(y.get(), g.get(), whichY);
   return g;
@@ -347,6 +426,7 @@ void StageRenormalised(Quoly& value) {
 }  // namespace
 
 void SetLaurentPolys(bool on) {
+  if (on && NonFieldModOut) ReportError(271);
   struct Staging {
     bool previous = LaurentPolys;
     bool done = false;

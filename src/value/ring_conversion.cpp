@@ -1,5 +1,6 @@
 #include "value/ring_conversion.h"
 
+
 #include <memory>
 #include <numeric>
 #include <string>
@@ -12,7 +13,10 @@
 #include "memory/pools.h"
 #include "numbers/ring/ground_ring.h"
 #include "numbers/ring/modular_word.h"
+#include "poly/aux_primes.h"
 #include "poly/gcd_stash.h"
+#include "poly/poly_modout.h"
+#include "poly/poly_vars.h"
 #include "value/quoly_poly.h"
 
 namespace zandrel {
@@ -330,6 +334,36 @@ void SetRationalState() {
   fast_division_cutoff = kRationalFastDivisionCutoff;
 }
 
+// The polynomials of the poly mod out records follow the ground ring like every stored value. A
+// reduction form that vanishes modulo m stays the constant 0 (the modding polynomial t^n).
+void ConvertModdingPolysToModular() {
+  for (PolyVar* var = PolyVarList; var != nullptr; var = var->next) {
+    if (var->modPoly == nullptr) continue;
+    var->modPoly = ReducePolyToModular(var->modPoly);
+    if (var->modPoly == nullptr) var->modPoly = ConstantPoly(0).release();
+    var->modDisplay = ReducePolyToModular(var->modDisplay);
+    var->modAux = ReducePolyToModular(var->modAux);
+  }
+}
+
+void ConvertModdingPolysToRational(int32_t modulus) {
+  for (PolyVar* var = PolyVarList; var != nullptr; var = var->next) {
+    for (PolyNode* p : {var->modPoly, var->modDisplay, var->modAux}) PolyToRational(p, modulus);
+  }
+}
+
+// The field levels must stay fields modulo a prime modulus: otherwise divisions in them would
+// meet zero divisors. The change is refused before anything is converted.
+void RequireFieldLevelsStayFields(int32_t m) {
+  if (FieldDepth == 0 || FiniteField || !ModulusIsPrime) return;
+  const PolyVar* failed = FirstLevelNotAFieldModulo(static_cast<uint32_t>(m));
+  if (failed == nullptr) return;
+  SetRationalState();
+  WriteLine(" *** Modulo " + std::to_string(m) + " the modding polynomial of " + std::string(failed->name.View()) +
+            " does not make a field.");
+  ReportError(98);
+}
+
 }  // namespace
 
 void RegisterValueStore(ValueStore store) { Stores().push_back(store); }
@@ -348,6 +382,8 @@ bool ValueInCurrentRing(const Quoly& q) { return IsWordForm(q) == WordMode; }
 
 void ConvertToModularRing(int32_t m, const SymbolList* list) {
   SetModularState(m);
+  RequireFieldLevelsStayFields(m);
+  ConvertModdingPolysToModular();
   if (list == nullptr) return VisitStoredValues(ConvertToModular);
   for (const SymbolList::Item& item : list->items) {
     if (item.record) {
@@ -363,6 +399,7 @@ void ConvertToRationalRing(const SymbolList* list) {
   convertedModulus = Modulus;
   SetRationalState();
   VisitStoredValues(ConvertWordToRational);
+  ConvertModdingPolysToRational(convertedModulus);
   if (list == nullptr || list->replay) ReplayFixRecords();
 }
 

@@ -59,6 +59,7 @@ class SessionGenerator {
   void EmitArrayDeclaration();
   void EmitFunctionStatement();
   void EmitDeterminantStatement();
+  void EmitModOutStatement();
 
   // Lines and the answers that questions asked by a line wait for.
   void Emit(const std::string& text);

@@ -29,7 +29,7 @@ std::string SessionGenerator::Generate() {
 }
 
 void SessionGenerator::EmitStatement() {
-  switch (random_.Weighted({14, 10, 7, 9, 9, 5, 10, 5, 7, 7, 4, 10, 3, 1, 3, 16, 16, 12, 16})) {
+  switch (random_.Weighted({14, 10, 7, 9, 9, 5, 10, 5, 7, 7, 4, 10, 3, 1, 3, 16, 16, 12, 16, 14})) {
     case 0: return EmitRingChange();
     case 1: return EmitStoredValueUse();
     case 2: return EmitFieldArithmetic();
@@ -48,7 +48,8 @@ void SessionGenerator::EmitStatement() {
     case 15: return EmitPolynomialStatement();
     case 16: return EmitArrayStatement();
     case 17: return EmitFunctionStatement();
-    default: return EmitDeterminantStatement();
+    case 18: return EmitDeterminantStatement();
+    default: return EmitModOutStatement();
   }
 }
 

@@ -7,8 +7,9 @@
 namespace zandrel {
 namespace {
 
-// A fresh process starts the generator at 1; this is the only test that draws from it.
+// The generator starts at 1 (in a fresh process, or reset); the gcd tests draw from it as well.
 TEST(RandomNumbers, FollowTheFixedSequenceAndTheDenominator) {
+  ResetRandomGenerator();
   EXPECT_EQ(RandomWord15(), 16838);
   EXPECT_EQ(RandomWord15(), 5758);
   EXPECT_EQ(RandomWord15(), 10113);
