@@ -8,7 +8,12 @@ FUZZ_SECONDS ?= 120
 FUZZ_ENGINE  ?= sessions
 FUZZ_CI_RUNS ?= 150
 
-.PHONY: all run test asan bench fuzz fuzz-ci deps clean
+.PHONY: all run test asan bench fuzz fuzz-ci deps clean install uninstall
+
+# Where `make install` puts the program (PREFIX/bin), its data (PREFIX/share/zandrel) and its
+# manual page (PREFIX/share/man/man1); DESTDIR stages the whole tree elsewhere, for packaging.
+PREFIX  ?= /usr/local
+DESTDIR ?=
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,6 +26,13 @@ run: all
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	rm -f $(DESTDIR)$(PREFIX)/bin/zandrel $(DESTDIR)$(PREFIX)/share/man/man1/zandrel.1
+	rm -rf $(DESTDIR)$(PREFIX)/share/zandrel
 
 asan: | deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON
@@ -63,8 +75,8 @@ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON
 cmake --build $(ASAN_BUILD) -j $(JOBS) --target zandrel zandrel_data generate_session reduce_session
 endef
 
-# The build needs a compiler, CMake, GoogleTest, Google Benchmark, GMP and FLINT (FLINT only as a test
-# and benchmark oracle).
+# The build needs a compiler, CMake, GoogleTest, Google Benchmark, GMP, libedit and FLINT (FLINT only
+# as a test and benchmark oracle), and Python 3 for the terminal tests.
 deps:
 	@tools/install_deps.sh
 

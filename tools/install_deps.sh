@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build's Debian packages when one is missing (needs root); silent when all are there.
 set -euo pipefail
-needed=(g++ cmake make libgtest-dev libbenchmark-dev libgmp-dev libflint-dev)
+needed=(g++ cmake make python3 libgtest-dev libbenchmark-dev libgmp-dev libflint-dev libedit-dev)
 missing=()
 for package in "${needed[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,18 @@ void WriteChar(char c);
 void WriteLineEnd();
 void FlushOutput();
 std::string RightAligned(std::string_view text, int width);
+
+// Reads the console's lines when standard input is a terminal, with line editing (installed by
+// the session at start-up). The prompt is the text already written on the current output line.
+class ConsoleLineReader {
+ public:
+  virtual ~ConsoleLineReader() = default;
+  // The next line without its line end; false at the end of the input.
+  virtual bool ReadLine(const std::string& prompt, std::string& line) = 0;
+};
+
+// From now on the console reads standard input through `reader`.
+void InstallConsoleLineReader(std::unique_ptr<ConsoleLineReader> reader);
 
 // A source of statement text read line by line. Both line-end conventions (LF and CR LF) are
 // understood; a last line without a line end ends as if it had one.
@@ -52,6 +65,8 @@ class TextInput {
 
  private:
   bool LoadLine();
+  bool ReadFileLine();
+  bool ReadEditedLine();
 
   std::FILE* file_;
   bool isConsole_;

@@ -27,6 +27,11 @@ class InterruptHold {
 // Routes SIGINT to the flag.
 void InstallInterruptHandler();
 
+// Readable once SIGINT has arrived since the last drain (-1 before the handler is installed): a
+// thread waiting for typed input polls it beside its input, wherever the signal was delivered.
+int InterruptWakeDescriptor();
+void DrainInterruptWakes();
+
 // Forgets an interrupt asked for while nothing was running.
 inline void ClearInterrupt() { InterruptRequested.store(false, std::memory_order_relaxed); }
 

@@ -1,6 +1,7 @@
 #include "session/command_loop.h"
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -155,11 +156,13 @@ class ConsoleInputGuard {
   bool saved_;
 };
 
-// Each line of zanstart.txt holds at most one statement; the rest of its line is ignored.
-void ExecuteStartupStatements() {
+std::deque<std::string> startupFiles;
+
+// Each line of a start-up file holds at most one statement; the rest of its line is ignored.
+void ExecuteStartupStatements(const std::string& path) {
   ConsoleInputGuard consoleInputGuard;
   ConsoleInput = false;
-  std::unique_ptr<TextInput> file(TextInput::Open("zanstart.txt"));
+  std::unique_ptr<TextInput> file(TextInput::Open(path));
   while (file != nullptr && !file->AtEnd()) {
     NextToken(*file);
     if (file->AtEnd()) {
@@ -209,10 +212,21 @@ void RunNestedStatements(bool commandInterrupt) {
   }
 }
 
+void QueueStartupFiles(const std::vector<std::string>& files) {
+  startupFiles.assign(1, "zanstart.txt");
+  startupFiles.insert(startupFiles.end(), files.begin(), files.end());
+  StartupPending = true;
+}
+
 void ReadStartupFile() {
+  while (!startupFiles.empty()) {
+    const std::string path = std::move(startupFiles.front());
+    startupFiles.pop_front();
+    StartupPending = !startupFiles.empty();
+    Lookahead = 0;
+    ExecuteStartupStatements(path);
+  }
   StartupPending = false;
-  Lookahead = 0;
-  ExecuteStartupStatements();
   const uint32_t elapsed = TickCount() - StatementStartTick[TimingLevel] - ExcludedTicks[TimingLevel];
   ExcludedTicks[TimingLevel] = 0;
   if (Timing) {

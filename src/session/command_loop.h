@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/console.h"
@@ -24,6 +25,12 @@ extern int TimingLevel;  // index of the timing slots of the current level
 // Left only by the non-local exit (CommandLoopExit) of "&q" or of the error routine, or when the
 // statement being run at the top level is abandoned.
 void CommandLoop();
+
+// The files of statements run before the console is read: zanstart.txt, then `files` in turn.
+// Sets StartupPending.
+void QueueStartupFiles(const std::vector<std::string>& files);
+// Runs the queued files. An error that abandons one leaves the files after it queued, and
+// StartupPending set while any is left, so that the loop entered next goes on with them.
 void ReadStartupFile();
 
 // The statements of a nested command level, read from the console until one requests "&_p". A

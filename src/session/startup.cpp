@@ -8,6 +8,7 @@
 #include "memory/pools.h"
 #include "poly/gcd_stash.h"
 #include "session/command_loop.h"
+#include "session/line_editor.h"
 #include "session/session_state.h"
 
 namespace zandrel {
@@ -16,7 +17,7 @@ namespace {
 
 void WriteBanner() {
   WriteLineEnd();
-  WriteText("Zandrel 0.1");
+  WriteText(kProductAndVersion);
   WriteLineEnd();
   WriteText("Exact algebra at the console: numbers, polynomials, matrices.");
   WriteLineEnd();
@@ -42,14 +43,15 @@ void ResumeAfterUnwinding() {
 
 }  // namespace
 
-void StartSession() {
+void StartSession(const SessionOptions& options) {
   StatementStartTick[1] = TickCount();
   InstallLowHeapHandler();
   InstallStashHeapRelief();
   InstallInterruptHandler();
-  WriteBanner();
+  InstallLineEditorOnTerminal();
+  if (options.banner) WriteBanner();
   InitialiseSession();
-  StartupPending = true;
+  QueueStartupFiles(options.files);
 }
 
 void RunCommandLoops() {
@@ -68,8 +70,10 @@ void RunCommandLoops() {
   FlushOutput();
 }
 
-int RunSession() {
-  StartSession();
+int RunSession(const std::vector<std::string>& arguments) {
+  SessionOptions options;
+  if (std::optional<int> status = ParseOptions(arguments, options)) return *status;
+  StartSession(options);
   RunCommandLoops();
   return 0;
 }
