@@ -27,12 +27,15 @@ run: all
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-install: all
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# Only the program and its data are built for installing; the paths are quoted, so that a prefix
+# with blanks names one directory.
+install: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target zandrel zandrel_data
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	rm -f $(DESTDIR)$(PREFIX)/bin/zandrel $(DESTDIR)$(PREFIX)/share/man/man1/zandrel.1
-	rm -rf $(DESTDIR)$(PREFIX)/share/zandrel
+	rm -f "$(DESTDIR)$(PREFIX)/bin/zandrel" "$(DESTDIR)$(PREFIX)/share/man/man1/zandrel.1"
+	rm -rf "$(DESTDIR)$(PREFIX)/share/zandrel"
 
 asan: | deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON
