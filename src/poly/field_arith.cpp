@@ -17,12 +17,6 @@ namespace zandrel {
 
 namespace {
 
-OwnedPoly Times(PolyVar* var, const PolyNode* a, const PolyNode* b) {
-  PolyNode* product = nullptr;
-  PolyMult(var, product, a, b);
-  return OwnedPoly(product);
-}
-
 // b - a.
 OwnedPoly Minus(const PolyNode* b, const PolyNode* a) {
   PolyNode* difference = nullptr;
@@ -57,8 +51,8 @@ struct Remainder {
 };
 
 void MultiplyBoth(PolyVar* var, Remainder& x, const PolyNode* factor) {
-  x.r = Times(var, x.r.get(), factor);
-  if (x.s != nullptr) x.s = Times(var, x.s.get(), factor);
+  x.r = ProductOf(var, x.r.get(), factor);
+  if (x.s != nullptr) x.s = ProductOf(var, x.s.get(), factor);
 }
 
 // Makes x.r's leading coefficient a number by multiplying (with x.s) by the inverse numerator of
@@ -100,8 +94,8 @@ Remainder EuclidStep(PolyVar* var, const Remainder& a, const Remainder& b) {
   OwnedPoly quotient(quo);
   if (a.s != nullptr) {
     const OwnedPoly multiplier = PseudoMultiplier(b.r.get(), a.r.get());
-    const OwnedPoly scaled = Times(var, multiplier.get(), a.s.get());
-    const OwnedPoly taken = Times(var, quotient.get(), b.s.get());
+    const OwnedPoly scaled = ProductOf(var, multiplier.get(), a.s.get());
+    const OwnedPoly taken = ProductOf(var, quotient.get(), b.s.get());
     next.s = Minus(scaled.get(), taken.get());
   }
   return next;
@@ -130,7 +124,7 @@ void DivideByNumber(OwnedPoly& u, OwnedPoly& denominator, const PolyNode* r) {
   if (!RationalMode()) {
     const OwnedPoly inverse = ConstantPoly(1);
     inverse->coefficient.number->word = CheckedInverse(r->coefficient.number->word);
-    u = Times(nullptr, u.get(), inverse.get());
+    u = ProductOf(nullptr, u.get(), inverse.get());
     return;
   }
   NumberRecord c = NumContent(u.get());
@@ -165,7 +159,7 @@ void poly_mod_invert(PolyVar* var, OwnedPoly& numerator, OwnedPoly& denominator,
   if (IsWrapper(b.r.get())) {
     OwnedPoly inverse;
     poly_mod_invert(var, inverse, d, b.r.get());
-    u = Times(var, u.get(), inverse.get());
+    u = ProductOf(var, u.get(), inverse.get());
   } else {
     DivideByNumber(u, d, b.r.get());
   }

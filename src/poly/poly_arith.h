@@ -32,6 +32,8 @@ void PolyNegate(PolyNode* p);
 void PolyTimesNumber(PolyNode*& out, const PolyNode* p, const Number& c);
 // a * b at the level of var (nil: no reduction wanted at this level).
 void PolyMult(PolyVar* var, PolyNode*& out, const PolyNode* a, const PolyNode* b);
+// a * b by PolyMult, as an owned result.
+OwnedPoly ProductOf(PolyVar* var, const PolyNode* a, const PolyNode* b);
 // a * b on the node lists (schoolbook, Karatsuba, the univariate routine over Z/m), freshly built:
 // what PolyMult does when the packed kernels decline.
 PolyNode* ListProduct(PolyVar* var, const PolyNode* a, const PolyNode* b);

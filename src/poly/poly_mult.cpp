@@ -134,12 +134,6 @@ void ShiftUp(OwnedPoly& p, int32_t s) {
   p.reset(head);
 }
 
-OwnedPoly Product(PolyVar* var, const PolyNode* a, const PolyNode* b) {
-  PolyNode* product = nullptr;
-  PolyMult(var, product, a, b);
-  return OwnedPoly(product);
-}
-
 OwnedPoly Sum(const PolyNode* a, const PolyNode* b) {
   PolyNode* sum = nullptr;
   PolyAdd(sum, a, b);
@@ -180,10 +174,10 @@ PolyNode* Karatsuba(PolyVar* var, const PolyNode* a, const PolyNode* b, int32_t 
   {
     const OwnedPoly sumA = Sum(sa.Low(), sa.High());
     const OwnedPoly sumB = square ? nullptr : Sum(splitB.Low(), splitB.High());
-    mid = Product(var, sumA.get(), square ? sumA.get() : sumB.get());
+    mid = ProductOf(var, sumA.get(), square ? sumA.get() : sumB.get());
   }
-  OwnedPoly hi = Product(var, sa.High(), splitB.High());
-  OwnedPoly lo = Product(var, sa.Low(), splitB.Low());
+  OwnedPoly hi = ProductOf(var, sa.High(), splitB.High());
+  OwnedPoly lo = ProductOf(var, sa.Low(), splitB.Low());
   SubtractFrom(mid, hi.get());
   SubtractFrom(mid, lo.get());
   ShiftUp(mid, shift);
@@ -251,6 +245,12 @@ void PolyTimesNumber(PolyNode*& out, const PolyNode* p, const Number& c) {
   PolyNode* product = TimesNumber(p, c);
   GivePoly(out);
   out = product;
+}
+
+OwnedPoly ProductOf(PolyVar* var, const PolyNode* a, const PolyNode* b) {
+  PolyNode* product = nullptr;
+  PolyMult(var, product, a, b);
+  return OwnedPoly(product);
 }
 
 void PolyMult(PolyVar* var, PolyNode*& out, const PolyNode* a, const PolyNode* b) {

@@ -26,12 +26,6 @@ namespace {
 // ring with a prime modulus.
 bool LeadInvertible(const PolyNode* lc) { return IsConstant(lc) && ModularRing && ModulusIsPrime; }
 
-OwnedPoly Product(PolyVar* var, const PolyNode* a, const PolyNode* b) {
-  PolyNode* product = nullptr;
-  PolyMult(var, product, a, b);
-  return OwnedPoly(product);
-}
-
 // a - b for polynomials of the division's own, either of which may be nil (nothing).
 OwnedPoly Difference(OwnedPoly a, OwnedPoly b) {
   if (!b) return a ? std::move(a) : ConstantPoly(0);
@@ -49,8 +43,8 @@ OwnedPoly Difference(OwnedPoly a, OwnedPoly b) {
 // One step of pseudo-division: lc * (r without its leading term) - term * (m without its leading
 // term), for the term lead(r) v^(deg r - deg m); lc is viewed as a polynomial of this level.
 OwnedPoly PseudoStep(PolyVar* var, const PolyNode* lc, const PolyNode* term, const PolyNode* r, const PolyNode* m) {
-  OwnedPoly scaled = r->next != nullptr ? Product(var, lc, r->next) : nullptr;
-  OwnedPoly product = m->next != nullptr ? Product(var, term, m->next) : nullptr;
+  OwnedPoly scaled = r->next != nullptr ? ProductOf(var, lc, r->next) : nullptr;
+  OwnedPoly product = m->next != nullptr ? ProductOf(var, term, m->next) : nullptr;
   return Difference(std::move(scaled), std::move(product));
 }
 
@@ -82,7 +76,7 @@ OwnedPoly LeadPower(PolyVar* var, const PolyNode* lc, int64_t k) {
 
 // p := p * lc^k (k >= 1).
 void TimesLeadPower(PolyVar* var, OwnedPoly& p, const PolyNode* lc, int64_t k) {
-  p = Product(var, LeadPower(var, lc, k).get(), p.get());
+  p = ProductOf(var, LeadPower(var, lc, k).get(), p.get());
 }
 
 OwnedPoly PseudoRemainder(bool full, PolyVar* var, const PolyNode* m, const PolyNode* n) {
@@ -111,7 +105,7 @@ OwnedPoly PseudoRemainder(bool full, PolyVar* var, const PolyNode* m, const Poly
 // quo := lc * quo + c v^e: the new term has the lowest exponent yet.
 void ScaleAndAppend(PolyVar* var, OwnedPoly& quo, const PolyNode* lc, OwnedPoly c, int32_t e) {
   OwnedPoly term(MakeTerm(c.release(), e));
-  if (quo) quo = Product(var, lc, quo.get());
+  if (quo) quo = ProductOf(var, lc, quo.get());
   if (!quo || PolyIsZero(quo.get())) {
     quo = std::move(term);
     return;
@@ -215,10 +209,10 @@ MultipliedQuotient EachCoefficientPseudoDivision(PolyVar* var, const PolyNode* m
     if (!PolyEqual(multiplier.get(), part.multiplier.get())) {
       if (quo) {
         const PolyNode lift = TermView(0, part.multiplier.get());
-        quo = Product(var, &lift, quo.get());
+        quo = ProductOf(var, &lift, quo.get());
       }
-      part.quo = Product(below, multiplier.get(), part.quo.get());
-      multiplier = Product(below, multiplier.get(), part.multiplier.get());
+      part.quo = ProductOf(below, multiplier.get(), part.quo.get());
+      multiplier = ProductOf(below, multiplier.get(), part.multiplier.get());
     }
     OwnedPoly term(MakeTerm(part.quo.release(), t->exponent));
     if (!quo) {

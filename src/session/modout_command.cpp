@@ -37,6 +37,9 @@ bool Is(char c) { return CurrentToken.IsChar(c); }
 struct ModOutRequest {
   bool stop = false;
   bool field = false;
+  // The variable, by name: the expressions still to be read may create or cancel variables, so
+  // its record is looked up only once the whole command has been read.
+  std::string name;
   PolyVar* var = nullptr;
   OwnedPoly f;  // the modding polynomial as a list at the variable's own level
   // Auxiliary primes given after ":", in their order: the first list, and (prime, root) pairs.
@@ -133,7 +136,7 @@ ModOutRequest ReadRequest(TextInput& in) {
   int level = 0;
   const PolyNode* list = SingleVariableList(*f, level);
   if (list == nullptr) ReportError(195);
-  request.var = PolyVarAt(level);
+  request.name = std::string(PolyVarAt(level)->name.View());
   if (request.stop) {
     if (Is(',')) ReportError(269);
     if (!IsVariableItself(list)) ReportError(200);
@@ -287,12 +290,7 @@ void StageConverted(Quoly& value) {
 }
 
 void CommitConverted() {
-  for (Converted& c : converted) {
-    std::swap(c.value->isNumber, c.image->isNumber);
-    std::swap(c.value->isRational, c.image->isRational);
-    std::swap(c.value->numerator, c.image->numerator);
-    std::swap(c.value->denominator, c.image->denominator);
-  }
+  for (Converted& c : converted) SwapValueParts(*c.value, *c.image);
   converted.clear();
   SweepStores();
 }
@@ -456,6 +454,8 @@ void RunCommand(TextInput& in, CommandEnd end) {
   ModOutRequest request = ReadRequest(in);
   if (end == CommandEnd::InLine && !Is(')')) ReportError(request.stop ? 1 : 135);
   if (end == CommandEnd::ConsoleLine && !Is(';')) ReportError(129);
+  request.var = PolyVarAt(FindPolyVar(request.name));
+  if (request.var == nullptr) ReportError(195);
   if (request.stop) {
     StopModdingOut(request.var);
   } else {

@@ -69,6 +69,13 @@ Quoly* NewNumberValue(NumberRecord n) {
 
 Quoly* NewNumberValue(Number* n) { return NewNumberValue(NumberRecord(n)); }
 
+void SwapValueParts(Quoly& a, Quoly& b) {
+  std::swap(a.isNumber, b.isNumber);
+  std::swap(a.isRational, b.isRational);
+  std::swap(a.numerator, b.numerator);
+  std::swap(a.denominator, b.denominator);
+}
+
 Quoly* NewIntegerValue(int32_t v) { return NewNumberValue(IntegerRecord(v)); }
 
 void SetValueToNumber(Quoly& q, NumberRecord n) {

@@ -29,6 +29,9 @@ Quoly* TakeQuoly();
 void GiveQuoly(Quoly*& q);
 // Gives back the parts of q and leaves the record itself empty (the integer-free state).
 void ReleaseQuolyParts(Quoly& q);
+// Exchanges what two values hold (their records, and their marks of recording, stay in place):
+// how a staged image replaces a stored value.
+void SwapValueParts(Quoly& a, Quoly& b);
 
 // New values holding numbers. A number handed over is taken at the call: if no record is left
 // for the value, the number goes back to the pool too.

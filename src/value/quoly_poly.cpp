@@ -25,11 +25,7 @@ namespace {
 
 OwnedPoly Copy(const PolyNode* p) { return OwnedPoly(p == nullptr ? nullptr : CopyPoly(p)); }
 
-OwnedPoly Product(const PolyNode* a, const PolyNode* b) {
-  PolyNode* product = nullptr;
-  PolyMult(PolyVarList, product, a, b);
-  return OwnedPoly(product);
-}
+OwnedPoly Product(const PolyNode* a, const PolyNode* b) { return ProductOf(PolyVarList, a, b); }
 
 // a * b where nil stands for 1.
 OwnedPoly ProductOrCopy(const PolyNode* a, const PolyNode* b) {
@@ -437,12 +433,7 @@ void SetLaurentPolys(bool on) {
   } staging;
   LaurentPolys = on;
   VisitStoredValues(StageRenormalised);
-  for (Renormalised& r : renormalised) {
-    std::swap(r.value->isNumber, r.image->isNumber);
-    std::swap(r.value->isRational, r.image->isRational);
-    std::swap(r.value->numerator, r.image->numerator);
-    std::swap(r.value->denominator, r.image->denominator);
-  }
+  for (Renormalised& r : renormalised) SwapValueParts(*r.value, *r.image);
   staging.done = true;
 }
 
